@@ -1,0 +1,70 @@
+#include "mod_writer.h"
+
+#include <stdexcept>
+
+namespace modmaker {
+namespace {
+
+void PutBE16(std::vector<std::uint8_t>& out, std::size_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+void PutText(std::vector<std::uint8_t>& out, const std::string& text, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+}
+
+constexpr std::array<std::uint16_t, 12> kMiddleOctave = {428, 404, 381, 360, 340, 320, 302, 285, 269, 254, 240, 226};
+
+}  // namespace
+
+std::uint16_t NotePeriod(int octave, int semitone) {
+    if (octave < 1 || octave > 3 || semitone < 0 || semitone > 11) throw std::invalid_argument("note outside C-1..B-3");
+    const int period = kMiddleOctave[semitone];
+    if (octave == 1) return static_cast<std::uint16_t>(period * 2);
+    if (octave == 3) return static_cast<std::uint16_t>((period + 1) / 2);
+    return static_cast<std::uint16_t>(period);
+}
+
+std::vector<std::uint8_t> EncodeMod(const Module& module) {
+    if (module.samples.size() > kMaxSamples) throw std::invalid_argument("more than 31 samples");
+    if (module.order.empty() || module.order.size() > 128) throw std::invalid_argument("order list needs 1 to 128 entries");
+    if (module.patterns.empty() || module.patterns.size() > 64) throw std::invalid_argument("1 to 64 patterns");
+    for (std::uint8_t p : module.order)
+        if (p >= module.patterns.size()) throw std::invalid_argument("order names a missing pattern");
+
+    std::vector<std::uint8_t> out;
+    PutText(out, module.title, 20);
+    for (int i = 0; i < kMaxSamples; ++i) {
+        Sample empty;
+        const Sample& s = i < static_cast<int>(module.samples.size()) ? module.samples[i] : empty;
+        if (s.data.size() % 2 || s.data.size() > 131070) throw std::invalid_argument("sample '" + s.name + "' length must be even and below 128 KiB");
+        if (s.volume > 64) throw std::invalid_argument("sample volume above 64");
+        if (s.loopLength && (s.loopStart % 2 || s.loopLength % 2 || s.loopStart + s.loopLength > s.data.size()))
+            throw std::invalid_argument("sample '" + s.name + "' loop outside its data");
+        PutText(out, s.name, 22);
+        PutBE16(out, s.data.size() / 2);
+        out.push_back(0);  // finetune
+        out.push_back(s.volume);
+        PutBE16(out, s.loopLength ? s.loopStart / 2 : 0);
+        PutBE16(out, s.loopLength ? s.loopLength / 2 : 1);
+    }
+    out.push_back(static_cast<std::uint8_t>(module.order.size()));
+    out.push_back(127);
+    for (std::size_t i = 0; i < 128; ++i) out.push_back(i < module.order.size() ? module.order[i] : 0);
+    PutText(out, "M.K.", 4);
+    for (const Pattern& pattern : module.patterns)
+        for (const auto& row : pattern)
+            for (const Cell& c : row) {
+                if (c.period > 0xFFF || c.sample > kMaxSamples || c.effect > 15)
+                    throw std::invalid_argument("pattern cell out of range");
+                out.push_back(static_cast<std::uint8_t>((c.sample & 0xF0) | (c.period >> 8)));
+                out.push_back(static_cast<std::uint8_t>(c.period & 0xFF));
+                out.push_back(static_cast<std::uint8_t>(((c.sample & 0x0F) << 4) | c.effect));
+                out.push_back(c.param);
+            }
+    for (const Sample& s : module.samples)
+        for (std::int8_t v : s.data) out.push_back(static_cast<std::uint8_t>(v));
+    return out;
+}
+
+}  // namespace modmaker
