@@ -1,0 +1,23 @@
+# Compiles a level source with tlmake, dumps it with tldump and checks the
+# counts and the start point in the JSON.
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TLMAKE} ${SOURCE} ${WORK}/level.tl RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "tlmake failed: ${made}")
+endif()
+execute_process(COMMAND ${TLDUMP} ${WORK}/level.tl RESULT_VARIABLE dumped OUTPUT_VARIABLE json)
+if(NOT dumped EQUAL 0)
+  message(FATAL_ERROR "tldump failed: ${dumped}")
+endif()
+foreach(expected "\"TileCount\":18" "\"CrystalCount\":1" "\"ObjectCount\":3" "\"EnemyCount\":2"
+                 "\"Start\":{\"X\":32,\"Y\":32}")
+  string(FIND "${json}" "${expected}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "missing ${expected} in ${json}")
+  endif()
+endforeach()
+file(WRITE ${WORK}/short.tl "\x01")
+execute_process(COMMAND ${TLDUMP} ${WORK}/short.tl RESULT_VARIABLE shortResult ERROR_VARIABLE shortError)
+if(shortResult EQUAL 0 OR NOT shortError MATCHES "short.tl")
+  message(FATAL_ERROR "a short file must fail naming the file: ${shortResult} ${shortError}")
+endif()

@@ -1,0 +1,259 @@
+#include "Aliens.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "Core_Sound.h"
+#include "Weaponry.h"
+#include "defs.h"
+#include "game_random.h"
+#include "level.h"
+#include "mainengine.h"
+#include "zelvoran.h"
+
+TEnemyEngine EnemyEngine;
+
+namespace {
+
+// Activity window: the screen widened by 50 pixels left and right and 30
+// above and below.
+constexpr std::int32_t WindowLeft = -50;
+constexpr std::int32_t WindowRight = 370;
+constexpr std::int32_t WindowTop = -30;
+constexpr std::int32_t WindowBottom = 270;
+
+// Truncates toward zero and stores as a 16-bit unsigned, wrapping.
+std::uint16_t TruncToU16(double value) {
+    return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::trunc(value)));
+}
+
+std::unique_ptr<TAlien> CreateEnemy(std::uint8_t kind) {
+    switch (kind) {
+        case EnemyKindFlyer: return std::make_unique<TBonusFlyer>();
+        case EnemyKindBoss: return std::make_unique<TBoss>();
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+// ---- TBonusFlyer ----
+
+void TBonusFlyer::Spawn(std::uint16_t x, std::uint16_t y) {
+    X = x;
+    Y = y;
+    HomeY = y;
+    HomeX = x;
+    Width = 24;
+    Height = 15;
+    Angle = static_cast<std::uint16_t>(Random(360));
+    HitPoints = 15;
+}
+
+void TBonusFlyer::Move() {
+    if (++Angle == 360) Angle = 0;
+    constexpr double degree = std::numbers::pi / 180.0;
+    Y = TruncToU16(std::sin(8.0 * Angle * degree) * 40.0 + HomeY);
+    X = TruncToU16(std::cos(Angle * degree) * 100.0 + HomeX);
+}
+
+void TBonusFlyer::Draw(std::int32_t sx, std::int32_t sy) { BltSprite(sx, sy, BonusFlyerSurface); }
+
+void TBonusFlyer::Killed() {
+    Hero.Score += 150;
+    PlaySound(ExplosionSound);
+}
+
+void TBonusFlyer::Touched() {
+    Hero.Energy -= 2;
+    PlaySound(HitSound);
+}
+
+// ---- TBonus ----
+
+void TBonus::Spawn(std::uint16_t x, std::uint16_t y) {
+    X = x;
+    Y = y;
+    Width = 14;
+    Height = 13;
+    Kind = static_cast<std::uint8_t>(1 + Random(2));
+}
+
+void TBonus::Move() { --Y; }
+
+void TBonus::Draw(std::int32_t sx, std::int32_t sy) {
+    const TRect source = Kind == BonusLaser ? TRect{28, 0, 42, 13} : TRect{0, 0, 14, 13};
+    BltSprite(sx, sy, PowerUpSurface, source);
+}
+
+void TBonus::Killed() {}
+
+void TBonus::Touched() {
+    Hero.Score += 100;
+    if (Kind == BonusLaser) {
+        PlaySound(LaserBonusSound);
+        if (auto* laser = dynamic_cast<Tlaser*>(Hero.Weapon)) {
+            if (laser->Power < MaxPower) ++laser->Power;
+        } else {
+            Laser.Power = 0;
+            Hero.Weapon = &Laser;
+        }
+    } else if (Kind == BonusEnergy) {
+        PlaySound(EnergySound);
+        Hero.Energy = 100;
+    }
+    Dead = true;
+}
+
+// ---- TBoss ----
+
+void TBoss::Spawn(std::uint16_t x, std::uint16_t y) {
+    X = x;
+    Y = y;
+    HomeY = y;
+    HomeX = x;
+    Width = 120;
+    Height = 74;
+    HitPoints = 200;
+    Sweeping = true;
+    Diving = false;
+    StepX = -5;
+    TargetX = x - 100;
+}
+
+void TBoss::Move() {
+    const auto x = [this] { return static_cast<std::int32_t>(X); };
+    const auto y = [this] { return static_cast<std::int32_t>(Y); };
+    if (Sweeping) {
+        if (std::abs(x() - TargetX) >= 8) {
+            X = static_cast<std::uint16_t>(x() + StepX);
+        } else {
+            Sweeping = false;
+            Diving = true;
+            TargetY = Hero.Y - 30;
+        }
+    } else if (Diving) {
+        // Y is 16 bits: a target above the boss is only reached after the
+        // wrap past 65535.
+        if (std::abs(y() - TargetY) < 8) {
+            Diving = false;
+        } else {
+            Y = static_cast<std::uint16_t>(y() + 5);
+        }
+    } else if (std::abs(y() - HomeY) < 8) {
+        Sweeping = true;
+        TargetX = Hero.X - 30;
+        StepX = x() < Hero.X ? 3 : -3;
+    } else {
+        Y = static_cast<std::uint16_t>(y() - 3);
+    }
+    if (std::abs(static_cast<std::int64_t>(x()) - Hero.X) > 200) {
+        Spawn(static_cast<std::uint16_t>(HomeX), static_cast<std::uint16_t>(HomeY));
+    }
+}
+
+void TBoss::Draw(std::int32_t sx, std::int32_t sy) { BltSprite(sx, sy, BossSurface, TRect{0, 0, 120, 74}); }
+
+void TBoss::Touched() {
+    Hero.Energy -= 4;
+    PlaySound(HitSound);
+}
+
+void TBoss::Killed() {
+    Hero.Score += 5000;
+    PlaySound(ExplosionSound);
+    PlaySound(LevelDoneSound);
+    DelayedAction = BossDefeated;
+    StopMusic();
+    ActionCountdown = 60;
+    LevelNumber = 1;
+}
+
+void BossDefeated() {
+    Hero.Lives = 0;
+    Hero.LoseLife();
+    StartMusic("mdat.Z2_Title");
+}
+
+// ---- TEnemyEngine ----
+
+void Init(TEnemyEngine& engine, const TLevel& level) {
+    engine.Items.clear();
+    engine.Count = 0;
+    for (std::size_t i = 0; i < level.EnemyCount && i < level.EnemySpawns.size(); ++i) {
+        const auto& spawn = level.EnemySpawns[i];
+        // An entry of an unknown kind has no enemy class: it is left out.
+        auto enemy = CreateEnemy(spawn.Kind);
+        if (!enemy) continue;
+        enemy->Spawn(spawn.X, spawn.Y);
+        engine.Items.push_back(std::move(enemy));
+        ++engine.Count;
+    }
+}
+
+void Update(TEnemyEngine& engine, std::int32_t scrollX, std::int32_t scrollY) {
+    if (engine.Count == 0) return;
+
+    // Removal: the last element fills the hole, so a destroyed flyer is
+    // replaced in its own slot by the bonus it drops. The loop stops at the
+    // end of the list, also when the hole was the last slot.
+    std::size_t i = 0;
+    while (i < engine.Count) {
+        TAlien& enemy = *engine.Items[i];
+        if (!enemy.Dead) {
+            ++i;
+            continue;
+        }
+        if (dynamic_cast<TBonusFlyer*>(&enemy)) {
+            auto bonus = std::make_unique<TBonus>();
+            bonus->Spawn(enemy.X, enemy.Y);
+            engine.Items.push_back(std::move(bonus));
+            ++engine.Count;
+        }
+        --engine.Count;
+        enemy.Killed();
+        engine.Items[i] = std::move(engine.Items[engine.Count]);
+        engine.Items.resize(engine.Count);
+    }
+
+    for (std::size_t k = 0; k < engine.Count; ++k) {
+        TAlien& enemy = *engine.Items[k];
+        const std::int32_t sx = enemy.X + scrollX;
+        const std::int32_t sy = enemy.Y + scrollY;
+        enemy.Active = !(sx < WindowLeft || sx > WindowRight || sy < WindowTop || sy > WindowBottom);
+        if (enemy.Active) enemy.Move();
+    }
+}
+
+void Draw(const TEnemyEngine& engine, std::int32_t scrollX, std::int32_t scrollY) {
+    for (std::size_t k = 0; k < engine.Count; ++k) {
+        TAlien& enemy = *engine.Items[k];
+        if (enemy.Active) enemy.Draw(enemy.X + scrollX, enemy.Y + scrollY);
+    }
+}
+
+void CheckHero(const TEnemyEngine& engine, const TRect& heroBox) {
+    for (std::size_t k = 0; k < engine.Count; ++k) {
+        TAlien& enemy = *engine.Items[k];
+        if (enemy.Active && RectsMeet(heroBox, enemy.Box())) enemy.Touched();
+    }
+}
+
+void CheckShots(const TEnemyEngine& engine, Tweapon& weapon) {
+    if (engine.Count == 0 || weapon.ShotCount == 0) return;
+    const std::size_t enemies = engine.Count;
+    for (std::size_t k = 0; k < enemies; ++k) {
+        TAlien& enemy = *engine.Items[k];
+        if (!enemy.Active || dynamic_cast<TBonus*>(&enemy)) continue;
+        const std::int32_t shots = weapon.ShotCount;
+        for (std::int32_t j = 0; j < shots; ++j) {
+            TShot& shot = weapon.Shots[j];
+            if (shot.Spent || !RectsMeet(ShotBox(shot), enemy.Box())) continue;
+            shot.Spent = 1;
+            enemy.HitPoints = static_cast<std::int16_t>(enemy.HitPoints - weapon.Damage[weapon.PowerIndex()]);
+            if (enemy.HitPoints <= 0) enemy.Dead = true;
+            PlaySound(ShortExplosionSound);
+        }
+    }
+}

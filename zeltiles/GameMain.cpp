@@ -1,0 +1,147 @@
+#include "GameMain.h"
+
+#include <cstdio>
+
+#include "Core_Input.h"
+#include "ddutil.h"
+#include "defs.h"
+#include "fatal_error.h"
+#include "game_random.h"
+#include "input_script.h"
+#include "mainengine.h"
+#include "platform/paths.h"
+#include "run_recorder.h"
+#include "tick_events.h"
+
+namespace {
+
+constexpr unsigned TickTimerId = 1;
+constexpr unsigned TickPeriodMs = 30;
+
+const TickHandlers GameTickHandlers{ReadInput, UpdateGame, RenderFrame};
+
+struct DispatcherState {
+    TickHandlers handlers = GameTickHandlers;
+    void (*afterTick)(std::uint64_t) = nullptr;
+    bool assetsReady = false;
+    bool inTick = false;
+    std::uint64_t ticks = 0;
+};
+
+DispatcherState Dispatcher;
+
+// Clears the in-tick mark however the tick is left (a fatal read error
+// unwinds through it).
+struct TickScope {
+    TickScope() { Dispatcher.inTick = true; }
+    ~TickScope() { Dispatcher.inTick = false; }
+};
+
+void RunTick() {
+    // A message box opened during start-up or inside a tick runs its own
+    // message loop, which can deliver the timer here.
+    if (!Dispatcher.assetsReady || Dispatcher.inTick) return;
+    TickScope scope;
+    ++Dispatcher.ticks;
+    ++FrameCounter;
+    if (FrameCounter == 300) FrameCounter = 0;
+    Dispatcher.handlers.ReadInput();
+    Dispatcher.handlers.UpdateGame();
+    Dispatcher.handlers.RenderFrame();
+    if (Dispatcher.afterTick) Dispatcher.afterTick(Dispatcher.ticks);
+    // Sounds and music calls of start-up belong to the first tick's report.
+    ClearTickEvents();
+}
+
+RunRecorder* ActiveRecorder = nullptr;
+
+void RecordTick(std::uint64_t tick) {
+    if (ActiveRecorder) ActiveRecorder->AfterTick(tick);
+}
+
+}  // namespace
+
+std::intptr_t MainWindowProc(platform::WindowHandle window, platform::MessageKind kind, std::uintptr_t) {
+    switch (kind) {
+        case platform::MessageKind::Create:
+            // The title screen's level is loaded here once the level module exists.
+            platform::SetTimer(window, TickTimerId, TickPeriodMs);
+            return 0;
+        case platform::MessageKind::Timer:
+            RunTick();
+            return 0;
+        case platform::MessageKind::Destroy:
+            platform::KillTimer(window, TickTimerId);
+            QuitRequested = 1;
+            return 0;
+    }
+    return 0;
+}
+
+std::uint64_t TickNumber() { return Dispatcher.ticks; }
+
+void SetTickHandlers(const TickHandlers& handlers) { Dispatcher.handlers = handlers; }
+void ResetTickHandlers() { Dispatcher.handlers = GameTickHandlers; }
+void SetAfterTickHook(void (*hook)(std::uint64_t)) { Dispatcher.afterTick = hook; }
+void SetAssetsReady(bool ready) { Dispatcher.assetsReady = ready; }
+void ResetTickDispatcher() { Dispatcher = DispatcherState{}; }
+
+int GameMain(const RunOptions& options) {
+    platform::SetGameFolder(options.dataDir);
+    DdutilDebugTexts = options.debug;
+
+    InputScript script;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!script.Load(options.inputFile, error)) {
+            std::fprintf(stderr, "zeltiles: %s\n", error.c_str());
+            return RunSetupFailed;
+        }
+        UseInputScript(&script);
+    }
+    RunRecorder recorder;
+    {
+        std::string error;
+        if (!recorder.Open(options, error)) {
+            std::fprintf(stderr, "zeltiles: %s\n", error.c_str());
+            return RunSetupFailed;
+        }
+    }
+    ActiveRecorder = &recorder;
+    SetAfterTickHook(RecordTick);
+    struct Detach {
+        ~Detach() {
+            ActiveRecorder = nullptr;
+            SetAfterTickHook(nullptr);
+            UseInputScript(nullptr);
+        }
+    } detach;
+
+    MainWindow = platform::CreateMainWindow("Zelvoran", MainWindowProc);
+    if (!MainWindow) QuitRequested = 1;
+    if (options.seed) {
+        SeedRandom(*options.seed);
+    } else {
+        Randomize();
+    }
+    LoadAssets();
+    SetAssetsReady(true);
+
+    // Without a window no timer can ever wake the loop.
+    if (!MainWindow) return 0;
+
+    platform::Message message;
+    while (platform::GetMessage(message)) {
+        platform::DispatchMessage(message);
+        if (options.frames && message.kind == platform::MessageKind::Timer && TickNumber() >= *options.frames &&
+            !QuitRequested) {
+            // The run ends the way a closed window ends it.
+            platform::DispatchMessage(platform::Message{MainWindow, platform::MessageKind::Destroy, 0});
+        }
+        if (QuitRequested) {
+            StopMusic();
+            return 0;
+        }
+    }
+    return 0;
+}

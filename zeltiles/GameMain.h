@@ -1,0 +1,32 @@
+#pragma once
+// The program's entry: the window, the message loop and the tick dispatch.
+// A tick is count, ReadInput, UpdateGame, RenderFrame, in this order; no
+// tick runs before LoadAssets has finished, and none inside another.
+#include <cstdint>
+
+#include "platform/window.h"
+#include "run_options.h"
+
+// Runs the game until QuitRequested; the platform must be started. Returns
+// 0, or RunSetupFailed when the input script or an output file is unusable.
+inline constexpr int RunSetupFailed = 2;
+int GameMain(const RunOptions& options);
+
+std::intptr_t MainWindowProc(platform::WindowHandle window, platform::MessageKind kind, std::uintptr_t param);
+
+// Ticks run since start-up, the first being 1 (scripted input and the
+// trace count with it).
+std::uint64_t TickNumber();
+
+// Seams for tests: the three calls of a tick, what runs after each tick,
+// and whether assets are ready.
+struct TickHandlers {
+    void (*ReadInput)();
+    void (*UpdateGame)();
+    void (*RenderFrame)();
+};
+void SetTickHandlers(const TickHandlers& handlers);
+void ResetTickHandlers();
+void SetAfterTickHook(void (*hook)(std::uint64_t tick));
+void SetAssetsReady(bool ready);
+void ResetTickDispatcher();

@@ -1,0 +1,46 @@
+// zeltiles: the platformer's program entry.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Core_Graphic.h"
+#include "Core_Input.h"
+#include "Core_Sound.h"
+#include "GameMain.h"
+#include "defs.h"
+#include "fatal_error.h"
+#include "platform/window.h"
+#include "run_options.h"
+
+namespace {
+
+// Releases the devices in their shutdown order, however the run ended.
+struct ModuleShutdown {
+    ~ModuleShutdown() {
+        ReleaseSharedState();
+        ReleaseInput();
+        ReleaseSound();
+        ReleaseDisplay();
+        platform::ShutdownPlatform();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    std::string error;
+    if (!ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "zeltiles: %s\n%s", error.c_str(), RunOptionsUsage());
+        return 2;
+    }
+    if (!platform::InitPlatform(platform::PlatformOptions{options.headless, options.window})) return 1;
+    ModuleShutdown shutdown;
+    try {
+        // The quit path ends with 0 whatever the loop returned.
+        if (GameMain(options) == RunSetupFailed) return RunSetupFailed;
+    } catch (const FatalReadError& fatal) {
+        return ReportFatalReadError(fatal);
+    }
+    return 0;
+}

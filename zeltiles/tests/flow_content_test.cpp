@@ -1,0 +1,102 @@
+// The built game played from the splash through every level to the boss by
+// a recorded key script, checked through the trace; the screens it passes
+// are compared with golden pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "common/png_writer.h"
+#include "engine_fixture.h"
+#include "flow_run_support.h"
+
+using namespace flowtest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Ticks of the recorded run at which the goldens are taken.
+const std::map<std::string, std::uint64_t> GoldenTicks = {
+    {"splash", 120},
+    {"title", 400},
+    {"play", PLAYTHROUGH_PLAY_TICK},
+    {"curtain", PLAYTHROUGH_CURTAIN_TICK},
+};
+
+// Small differences (rounding in a backend) pass; a wrong picture does not.
+void ExpectNearGolden(const fs::path& shot, const std::string& name) {
+    const fs::path golden = fs::path(ZELTILES_GOLDEN_DIR) / (name + ".png");
+    common::RgbImage actual, expected;
+    ASSERT_TRUE(common::ReadPng(shot.string(), &actual)) << shot;
+    if (std::getenv("ZELTILES_UPDATE_GOLDENS")) {
+        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+        return;
+    }
+    ASSERT_TRUE(common::ReadPng(golden.string(), &expected)) << golden;
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    ASSERT_EQ(actual.pixels.size(), expected.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < actual.pixels.size(); i += 3) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(actual.pixels[i + c]) - int(expected.pixels[i + c])) > 8) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    const std::size_t pixels = actual.pixels.size() / 3;
+    EXPECT_LE(differing, pixels / 200) << name << ": " << differing << " of " << pixels << " pixels differ";
+}
+
+TEST(FlowContent, PlaythroughFromTheSplashToTheBoss) {
+    enginetest::TempDir work;
+    std::string ticks;
+    for (const auto& [name, tick] : GoldenTicks) ticks += (ticks.empty() ? "" : ",") + std::to_string(tick);
+    const RunResult run = RunGame(work.path(), BuiltGameFolder(),
+                                  "--seed " PLAYTHROUGH_SEED " --frames " PLAYTHROUGH_FRAMES " --input '" ZELTILES_PLAYTHROUGH
+                                  "' --trace t.jsonl --screenshot-dir shots --screenshot-at " +
+                                      ticks);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto trace = ReadLines(work.path() / "t.jsonl");
+    ASSERT_FALSE(trace.empty());
+
+    // The level number rises one by one up to the boss's level.
+    std::vector<std::int64_t> levels;
+    std::int64_t bossScoreBefore = -1, bossScoreAfter = -1;
+    std::size_t bossKilledTick = 0, titleTick = 0;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        const auto& line = trace[i];
+        const std::int64_t level = TraceNumber(line, "LevelNumber");
+        if (!bossKilledTick && (levels.empty() || levels.back() != level)) levels.push_back(level);
+        // The boss's Killed runs at the start of the frame after its death.
+        if (!bossKilledTick && i > 0 && Has(trace[i - 1], "\"Kind\":\"TBoss\"") && !Has(line, "\"Kind\":\"TBoss\"")) {
+            bossKilledTick = i + 1;
+            bossScoreBefore = TraceNumber(trace[i - 1], "Score");
+            bossScoreAfter = TraceNumber(line, "Score");
+        }
+        if (bossKilledTick && !titleTick && TraceNumber(line, "ScreenState") == 1) titleTick = i + 1;
+    }
+    EXPECT_EQ(levels, (std::vector<std::int64_t>{1, 2, 3, 4}));
+    ASSERT_NE(bossKilledTick, 0u) << "the boss was not destroyed";
+    EXPECT_EQ(bossScoreAfter - bossScoreBefore, 5000);
+    const auto& killed = trace[bossKilledTick - 1];
+    EXPECT_EQ(TraceNumber(killed, "ActionCountdown"), 60);
+    EXPECT_EQ(TraceNumber(killed, "LevelNumber"), 1);
+    EXPECT_TRUE(Has(killed, "\"Music\":[{\"op\":\"stop\"}]")) << killed.substr(0, 300);
+    EXPECT_TRUE(Has(trace[bossKilledTick + 60 - 1], "\"Music\":[{\"op\":\"start\",\"module\":\"mdat.Z2_Title\"}]"));
+    ASSERT_NE(titleTick, 0u) << "the title did not return";
+    const auto& title = trace[titleTick - 1];
+    EXPECT_EQ(TraceNumber(title, "Lives"), 3);
+    EXPECT_EQ(TraceNumber(title, "LevelNumber"), 1);
+    EXPECT_GE(TraceNumber(title, "Score"), 5000);
+
+    for (const auto& [name, tick] : GoldenTicks) {
+        char file[32];
+        std::snprintf(file, sizeof file, "tick-%06llu.png", static_cast<unsigned long long>(tick));
+        ExpectNearGolden(work.path() / "shots" / file, name);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "flow_run_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include "common/file_bytes.h"
+#include "level_source.h"
+
+namespace flowtest {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+RunResult RunGame(const fs::path& workFolder, const fs::path& gameFolder, const std::string& arguments) {
+    const auto out = workFolder / "stdout.txt", err = workFolder / "stderr.txt";
+    const std::string command = "cd '" + workFolder.string() + "' && '" ZELTILES_EXE "' --headless --data '" +
+                                gameFolder.string() + "' " + arguments + " >'" + out.string() + "' 2>'" +
+                                err.string() + "'";
+    const int status = std::system(command.c_str());
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.stdoutText = ReadText(out);
+    result.stderrText = ReadText(err);
+    return result;
+}
+
+std::int64_t TraceNumber(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const auto at = line.find(key);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no " << name << " in " << line.substr(0, 200);
+        return INT64_MIN;
+    }
+    return std::stoll(line.substr(at + key.size()));
+}
+
+bool Has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+
+fs::path BuiltGameFolder() { return fs::path(ZELTILES_DIST); }
+
+void CopyGamePictures(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const char* sub : {"data", "sound"})
+        fs::copy(BuiltGameFolder() / sub, folder / sub, fs::copy_options::recursive);
+}
+
+void WriteLevel(const fs::path& folder, const std::string& name, const std::string& source) {
+    const auto compiled = CompileLevelSource(source);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    fs::create_directories(folder / "levels");
+    ASSERT_TRUE(common::WriteFileBytes((folder / "levels" / name).string(), EncodeLevelFile(compiled.level)));
+}
+
+void WriteFakePlayer(const fs::path& folder) {
+    fs::create_directories(folder / "music");
+    const fs::path player = folder / "music" / "tfmxplay";
+    std::ofstream(player) << "#!/bin/sh\n"
+                             "log=\"$(dirname \"$0\")/calls.log\"\n"
+                             "trap 'kill $pause 2>/dev/null; echo \"stop $1\" >> \"$log\"; exit 0' TERM\n"
+                             "echo \"start $1 $$\" >> \"$log\"\n"
+                             "sleep 60 & pause=$!\n"
+                             "wait $pause\n";
+    fs::permissions(player, fs::perms::owner_all);
+}
+
+std::vector<std::string> PlayerLog(const fs::path& folder) { return ReadLines(folder / "music" / "calls.log"); }
+
+std::vector<int> PlayerPids(const fs::path& folder) {
+    std::vector<int> pids;
+    for (const auto& line : PlayerLog(folder)) {
+        if (line.rfind("start ", 0) == 0) pids.push_back(std::stoi(line.substr(line.rfind(' ') + 1)));
+    }
+    return pids;
+}
+
+bool ProcessExists(int pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+}  // namespace flowtest

@@ -1,0 +1,45 @@
+#pragma once
+// Runs the zeltiles program headless on a game folder and reads its trace.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace flowtest {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string stdoutText;
+    std::string stderrText;
+};
+
+// Runs the program with --headless --data gameFolder and the arguments, in
+// workFolder (where relative output paths land).
+RunResult RunGame(const std::filesystem::path& workFolder, const std::filesystem::path& gameFolder,
+                  const std::string& arguments);
+
+std::string ReadText(const std::filesystem::path& path);
+std::vector<std::string> ReadLines(const std::filesystem::path& path);
+
+// The number after "name": in a trace line (the first occurrence); fails
+// the test when absent.
+std::int64_t TraceNumber(const std::string& line, const std::string& name);
+bool Has(const std::string& line, const std::string& part);
+
+// Copies data/ and sound/ of the built game into folder.
+void CopyGamePictures(const std::filesystem::path& folder);
+// The built game folder with its levels and music.
+std::filesystem::path BuiltGameFolder();
+
+// Compiles level-compiler source into levels/<name> of the folder.
+void WriteLevel(const std::filesystem::path& folder, const std::string& name, const std::string& source);
+
+// A stand-in music player that logs "start <argument> <pid>" and, when
+// ended, "stop <argument>" into music/calls.log.
+void WriteFakePlayer(const std::filesystem::path& folder);
+std::vector<std::string> PlayerLog(const std::filesystem::path& folder);
+// The pids of every player the log shows started.
+std::vector<int> PlayerPids(const std::filesystem::path& folder);
+bool ProcessExists(int pid);
+
+}  // namespace flowtest

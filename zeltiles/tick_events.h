@@ -1,0 +1,21 @@
+#pragma once
+// What happened during the current tick that the trace reports: the sound
+// files started and the music calls, in order.
+#include <string>
+#include <vector>
+
+struct TMusicCall {
+    bool Start = false;   // false = stop
+    std::string Module;   // for a start
+};
+
+struct TTickEvents {
+    std::vector<std::string> Sounds;
+    std::vector<TMusicCall> Music;
+};
+
+TTickEvents& CurrentTickEvents();
+void ClearTickEvents();
+void NoteSoundStarted(const std::string& name);
+void NoteMusicStart(const std::string& moduleName);
+void NoteMusicStop();
