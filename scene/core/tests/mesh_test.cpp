@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "scene/core/actor.h"
+#include "scene/core/mesh.h"
+#include "scene/formats/format_error.h"
+#include "test_files.h"
+
+namespace scene {
+namespace {
+
+// Root 0 splits on x >= 0: positive child 1 (leaf group), negative child 2
+// (leaf whose chain continues in group 3).
+std::unique_ptr<TBSPMeshObject> MakeTree() {
+    auto owned = std::make_unique<TBSPMeshObject>();
+    TBSPMeshObject& mesh = *owned;
+    TFGBSPNode& root = mesh.AddNode();
+    root.SplitPlane = {1, 0, 0, 0};
+    root.PositiveSubNodeIndex = 1;
+    root.NegativeSubNodeIndex = 2;
+    root.VertexIndices = {0, 1, 2};
+    mesh.AddNode().VertexIndices = {3, 4, 5};
+    TFGBSPNode& left = mesh.AddNode();
+    left.VertexIndices = {6, 7, 8};
+    left.PositiveSubNodeIndex = 3;
+    mesh.AddNode().VertexIndices = {9, 10, 11};
+    return owned;
+}
+
+TEST(BspMesh, FarSideFirstThenNodeThenNearSide) {
+    const auto tree = MakeTree();
+    const TBSPMeshObject& mesh = *tree;
+    EXPECT_EQ(mesh.BackToFrontOrder({5, 0, 0}), (std::vector<int>{2, 3, 0, 1}));
+    EXPECT_EQ(mesh.BackToFrontOrder({-5, 0, 0}), (std::vector<int>{1, 0, 2, 3}));
+    EXPECT_EQ(mesh.BackToFrontOrder({0, 0, 0}), (std::vector<int>{2, 3, 0, 1}));  // on the plane: positive
+}
+
+TEST(BspMesh, CyclesAndBadIndicesDoNotHangOrOverrun) {
+    const auto tree = MakeTree();
+    TBSPMeshObject& mesh = *tree;
+    mesh.Node(3)->PositiveSubNodeIndex = 2;   // cycle back
+    mesh.Node(1)->NegativeSubNodeIndex = 99;  // outside the list
+    mesh.Node(1)->PositiveSubNodeIndex = -4;
+    EXPECT_EQ(mesh.BackToFrontOrder({5, 0, 0}).size(), 4u);
+}
+
+TEST(BspMesh, CleanupRemovesEmptyBranchesAndRenumbers) {
+    TBSPMeshObject mesh;
+    TFGBSPNode& root = mesh.AddNode();  // 0: empty node with two subtrees
+    root.PositiveSubNodeIndex = 1;
+    root.NegativeSubNodeIndex = 2;
+    TFGBSPNode& emptyNode = mesh.AddNode();  // 1: empty, child 3 empty too -> pruned
+    emptyNode.PositiveSubNodeIndex = 3;
+    mesh.AddNode().NegativeSubNodeIndex = 4;  // 2: empty but leads to 4 -> kept
+    mesh.AddNode();                           // 3: empty leaf -> pruned
+    mesh.AddNode().VertexIndices = {0, 1, 2};  // 4: has triangles
+    mesh.CleanupUnusedNodes();
+    ASSERT_EQ(mesh.FaceGroups.size(), 3u);
+    EXPECT_EQ(mesh.Node(0)->PositiveSubNodeIndex, 0);
+    EXPECT_EQ(mesh.Node(0)->NegativeSubNodeIndex, 1);
+    EXPECT_EQ(mesh.Node(1)->NegativeSubNodeIndex, 2);
+    EXPECT_EQ(mesh.Node(2)->VertexIndices.size(), 3u);
+    EXPECT_EQ(mesh.BackToFrontOrder({1, 1, 1}), (std::vector<int>{2}));
+}
+
+TGLFreeForm& MakeQuadGrid(TGLFreeForm& form, int cells) {
+    TMeshObject& mesh = form.MeshObjects.Add();
+    auto& group = mesh.AddFaceGroup();
+    for (int y = 0; y <= cells; ++y)
+        for (int x = 0; x <= cells; ++x) mesh.Vertices.emplace_back(x, y, 0);
+    for (int y = 0; y < cells; ++y)
+        for (int x = 0; x < cells; ++x) {
+            const int a = y * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
+            group.VertexIndices.insert(group.VertexIndices.end(), {a, b, d, a, d, c});
+        }
+    return form;
+}
+
+TEST(FreeForm, OctreeFindsTrianglesInABoxOnce) {
+    TGLFreeForm form;
+    MakeQuadGrid(form, 8);
+    form.BuildOctree(3);
+    ASSERT_NE(form.Octree(), nullptr);
+    EXPECT_EQ(form.Octree()->Triangles().size(), 128u);
+    const auto hits = form.Octree()->TrianglesInBox({0.2f, 0.2f, -1}, {0.8f, 0.8f, 1});
+    EXPECT_EQ(hits.size(), 2u);
+    const auto all = form.Octree()->TrianglesInBox({-1, -1, -1}, {9, 9, 1});
+    EXPECT_EQ(all.size(), 128u);
+    EXPECT_TRUE(form.Octree()->TrianglesInBox({20, 20, 20}, {21, 21, 21}).empty());
+}
+
+TEST(FreeForm, ConnectivityPairsSharedEdges) {
+    TGLFreeForm form;
+    MakeQuadGrid(form, 1);
+    // A duplicate of vertex 0 at the same place (a texture seam) is welded.
+    form.MeshObjects[0].Vertices.emplace_back(0, 0, 0);
+    form.MeshObjects[0].FaceGroups[0]->VertexIndices[3] = 4;
+    form.BuildSilhouetteConnectivityData();
+    ASSERT_EQ(form.Connectivity().size(), 1u);
+    const TMeshConnectivity& data = form.Connectivity()[0];
+    EXPECT_EQ(data.faces.size(), 2u);
+    ASSERT_EQ(data.edges.size(), 5u);
+    int shared = 0;
+    for (const auto& edge : data.edges) shared += edge.faceB >= 0;
+    EXPECT_EQ(shared, 1);
+}
+
+int g_readerCalls = 0;
+class CountingReader : public TVectorFile {
+public:
+    using TVectorFile::TVectorFile;
+    void LoadFromStream(TStream& stream) override {
+        ++g_readerCalls;
+        Owner().MeshObjects.Add<TBSPMeshObject>().Name = std::to_string(stream.Size());
+    }
+};
+
+TEST(VectorFiles, ReaderChosenByExtensionAnyCase) {
+    RegisterVectorFileFormat("testmap", "Test maps",
+                             [](TGLBaseMesh& owner) -> std::unique_ptr<TVectorFile> { return std::make_unique<CountingReader>(owner); });
+    const std::string path = testing::WriteText("maps/level.TESTMAP", "12345");
+    TGLFreeForm form;
+    form.MeshObjects.Add();  // replaced by the load
+    form.LoadFromFile(path);
+    EXPECT_EQ(g_readerCalls, 1);
+    ASSERT_EQ(form.MeshObjects.Count(), 1);
+    EXPECT_NE(dynamic_cast<TBSPMeshObject*>(&form.MeshObjects[0]), nullptr);
+    EXPECT_EQ(form.MeshObjects[0].Name, "5");
+}
+
+TEST(VectorFiles, MissingAndUnknownFilesRaiseNamedErrors) {
+    TGLFreeForm form;
+    try {
+        form.LoadFromFile("Models\\pech.3ds");
+        FAIL();
+    } catch (const formats::MissingFileError& error) {
+        EXPECT_STREQ(error.what(), "File not found: \"Models\\pech.3ds\"");
+    }
+    const std::string odd = testing::WriteText("odd.xyz", "x");
+    EXPECT_THROW(form.LoadFromFile(odd), formats::FormatError);
+    const std::string broken = testing::WriteText("broken.md3", "IDP3 but far too short");
+    EXPECT_THROW(form.LoadFromFile(broken), formats::FormatError);
+}
+
+TEST(VectorFiles, Md3IntoFreeFormKeepsOnlyTheFirstFrame) {
+    testing::TestMd3 model;
+    model.frames = 3;
+    const std::string path = testing::WriteFile("ff/model.md3", testing::MakeMd3(model));
+    TGLFreeForm form;
+    form.LoadFromFile(path);
+    ASSERT_EQ(form.MeshObjects.Count(), 1);
+    EXPECT_TRUE(form.MeshObjects[0].MorphTargets.empty());
+    EXPECT_EQ(form.MeshObjects[0].Vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(form.MeshObjects[0].TexCoords[0].y, 0.75f);  // t runs upwards
+    EXPECT_EQ(form.MeshObjects[0].TriangleCount(), 1);
+}
+
+}  // namespace
+}  // namespace scene

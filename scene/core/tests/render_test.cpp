@@ -1,0 +1,243 @@
+// Pictures drawn offscreen and checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "scene/core/mesh.h"
+#include "scene/render/offscreen_context.h"
+#include "scene/render/render_target.h"
+#include "scene/render/renderer.h"
+#include "scene/render/screenshot.h"
+#include "test_files.h"
+
+namespace scene::render {
+namespace {
+
+constexpr int kSize = 128;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context_ = std::make_unique<OffscreenContext>();
+        target_ = std::make_unique<RenderTarget>(kSize, kSize);
+        renderer_ = std::make_unique<Renderer>();
+        camera_ = &scene_.Objects().AddNewChild<TGLCamera>();
+        camera_->Position = {0, 0, 10};
+        camera_->Direction = {0, 0, -1};
+        camera_->FocalLength = kSize * 60.0f / 640.0f;  // the field of view of 60 at 640
+        camera_->DepthOfView = 100;
+    }
+
+    void Draw(const std::string& name, RenderOptions options = {}) {
+        target_->Bind();
+        renderer_->Render(scene_, camera_, kSize, kSize, options);
+        picture_ = target_->ReadPixels();
+        WriteScreenshot(testing::TestFolder() + name + ".png", picture_);
+    }
+
+    Rgb At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
+        return {picture_.pixels[i], picture_.pixels[i + 1], picture_.pixels[i + 2]};
+    }
+
+    static Image Solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        Image image;
+        image.width = w;
+        image.height = h;
+        for (int i = 0; i < w * h; ++i) image.pixels.insert(image.pixels.end(), {r, g, b, 255});
+        return image;
+    }
+
+    std::unique_ptr<OffscreenContext> context_;
+    std::unique_ptr<RenderTarget> target_;
+    std::unique_ptr<Renderer> renderer_;
+    TGLScene scene_;
+    TGLCamera* camera_ = nullptr;
+    Image picture_;
+};
+
+// A unit cube of six faces, outward normals, counter-clockwise from outside.
+void AddCube(TGLFreeForm& form, float half) {
+    TMeshObject& mesh = form.MeshObjects.Add();
+    auto& group = mesh.AddFaceGroup();
+    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& n : normals) {
+        const glm::vec3 u = std::fabs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 v = glm::cross(n, u);
+        const int base = static_cast<int>(mesh.Vertices.size());
+        const glm::vec3 corners[4] = {n - u - v, n + u - v, n + u + v, n - u + v};
+        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            mesh.Vertices.push_back(corners[i] * half);
+            mesh.Normals.push_back(n);
+            mesh.TexCoords.push_back(uvs[i]);
+        }
+        // Wind so that the face is counter-clockwise seen from outside.
+        const bool ccw = glm::dot(glm::cross(u * 2.0f, v * 2.0f), n) > 0;
+        if (ccw)
+            group.VertexIndices.insert(group.VertexIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        else
+            group.VertexIndices.insert(group.VertexIndices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+}
+
+TEST_F(RenderTest, LitTexturedCubeShowsItsTextureWhereTheLightFalls) {
+    auto& cube = scene_.Objects().AddNewChild<TGLFreeForm>();
+    AddCube(cube, 2.0f);
+    cube.Turn(30);
+    cube.Pitch(20);
+    cube.Material.Texture.Disabled = false;
+    cube.Material.Texture.TextureMode = tmModulate;
+    cube.Material.FrontProperties.Diffuse = {1, 1, 1, 1};
+    cube.Material.Texture.SetImage(Solid(4, 4, 255, 128, 0));
+    auto& light = scene_.Objects().AddNewChild<TGLLightSource>();
+    light.LightStyle = lsOmni;
+    light.Position = {3, 6, 10};
+    RenderOptions options;
+    options.ambient = {0.1f, 0.1f, 0.1f, 1};
+    Draw("lit_cube", options);
+    const Rgb centre = At(kSize / 2, kSize / 2 + 4);
+    EXPECT_GT(centre.r, 120);
+    EXPECT_NEAR(centre.g * 2.0, centre.r, 12.0);  // the texture's orange, scaled by the light
+    EXPECT_LT(centre.b, 10);
+    const Rgb corner = At(2, 2);
+    EXPECT_EQ(corner.r + corner.g + corner.b, 0);  // background
+    // Faces turned differently towards the light differ in brightness.
+    int darkest = 255, brightest = 0;
+    for (int y = 20; y < 108; y += 4)
+        for (int x = 20; x < 108; x += 4) {
+            const Rgb p = At(x, y);
+            if (p.r == 0) continue;
+            darkest = std::min(darkest, p.r);
+            brightest = std::max(brightest, p.r);
+        }
+    EXPECT_GT(brightest - darkest, 30);
+
+    // Without scene lighting the same cube is drawn flat.
+    Draw("unlit_cube", RenderOptions{.lighting = false});
+    EXPECT_EQ(At(kSize / 2, kSize / 2 + 4).r, At(kSize / 2 + 6, kSize / 2 + 8).r);
+}
+
+TEST_F(RenderTest, AdditiveSpriteAddsToWhatIsBehind) {
+    auto& sprite = scene_.Objects().AddNewChild<TGLSprite>();
+    sprite.Width = 4;
+    sprite.Height = 4;
+    sprite.Material.BlendingMode = bmAdditive;
+    sprite.Material.MaterialOptions.moNoLighting = true;
+    sprite.Material.Texture.Disabled = false;
+    sprite.Material.Texture.TextureMode = tmReplace;
+    sprite.Material.Texture.SetImage(Solid(2, 2, 100, 50, 0));
+    RenderOptions options;
+    options.background = {0.2f, 0.2f, 0.4f, 1};
+    Draw("additive_sprite", options);
+    const Rgb centre = At(kSize / 2, kSize / 2);
+    EXPECT_NEAR(centre.r, 51 + 100, 3);
+    EXPECT_NEAR(centre.g, 51 + 50, 3);
+    EXPECT_NEAR(centre.b, 102, 3);
+    const Rgb outside = At(3, 3);
+    EXPECT_NEAR(outside.r, 51, 1);
+    EXPECT_NEAR(outside.b, 102, 1);
+}
+
+TEST_F(RenderTest, HudTextIsDrawnAtItsPixelPositionFromTheTopLeft) {
+    TGLWindowsBitmapFont font;  // Arial, 11 pixels, white
+    auto& text = scene_.Objects().AddNewChild<TGLHUDText>();
+    text.BitmapFont = &font;
+    text.Text = "57 FPS";
+    text.Position = {10, 20, 0};
+    Draw("hud_text");
+    int lit = 0, litOutside = 0, minX = kSize, minY = kSize;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb p = At(x, y);
+            if (p.r < 128) continue;
+            EXPECT_EQ(p.r, p.b);  // white text stays grey-scale
+            const bool inBox = x >= 10 && x < 70 && y >= 20 && y < 36;
+            (inBox ? lit : litOutside)++;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+        }
+    EXPECT_GT(lit, 25);
+    EXPECT_EQ(litOutside, 0);
+    EXPECT_LE(minX, 13);
+    EXPECT_LE(minY, 25);
+}
+
+TEST_F(RenderTest, SkyDomeFadesFromHorizonToPole) {
+    auto& sky = scene_.Objects().AddNewChild<TGLSkyDome>();
+    sky.Bands.clear();
+    sky.Bands.push_back({0, 15, {0.85f, 0.85f, 0.95f, 1}, {0.22f, 0.69f, 0.87f, 1}, 12, 1});
+    sky.Bands.push_back({15, 90, {0.22f, 0.69f, 0.87f, 1}, {0.196078f, 0.6f, 0.8f, 1}, 12, 4});
+    // Looking along the horizon: pale at the centre line, bluer towards the top.
+    camera_->Position = {0, 0, 0};
+    camera_->Direction = {0, 0, -1};
+    Draw("sky_horizon");
+    const Rgb horizon = At(kSize / 2, kSize / 2 - 2);
+    const Rgb higher = At(kSize / 2, 5);
+    EXPECT_NEAR(horizon.r, 0.85 * 255, 12);
+    EXPECT_NEAR(horizon.b, 0.95 * 255, 12);
+    EXPECT_LT(higher.r, horizon.r - 60);
+    EXPECT_GT(higher.g, higher.r);
+    // Nothing below the horizon: the background shows.
+    EXPECT_EQ(At(kSize / 2, kSize - 3).r, 0);
+    // Pitched by 90 degrees, the dome's pole lies straight ahead.
+    sky.SetPitchAngle(90);
+    Draw("sky_pole");
+    const Rgb pole = At(kSize / 2, kSize / 2);
+    EXPECT_NEAR(pole.r, 0.196 * 255, 8);
+    EXPECT_NEAR(pole.g, 0.6 * 255, 8);
+    EXPECT_NEAR(pole.b, 0.8 * 255, 8);
+}
+
+TEST_F(RenderTest, LightmapModulatesTheTextureOnASecondUnit) {
+    TGLMaterialLibrary textures, lightmaps;
+    TGLLibMaterial& wall = textures.AddTextureMaterial("wall", Solid(2, 2, 200, 200, 200));
+    wall.Material.Texture.TextureMode = tmReplace;
+    Image lightmap = Solid(2, 1, 255, 255, 255);
+    lightmap.pixels[0] = lightmap.pixels[1] = lightmap.pixels[2] = 64;  // left texel dark
+    TGLLibMaterial& light = lightmaps.AddTextureMaterial("0", lightmap);
+    light.Material.Texture.MinFilter = miNearest;
+    light.Material.Texture.MagFilter = maNearest;
+    auto& form = scene_.Objects().AddNewChild<TGLFreeForm>();
+    form.MaterialLibrary = &textures;
+    form.LightmapLibrary = &lightmaps;
+    TMeshObject& mesh = form.MeshObjects.Add();
+    mesh.Vertices = {{-3, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}};
+    mesh.Normals.assign(4, {0, 0, 1});
+    mesh.TexCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh.LightMapTexCoords = mesh.TexCoords;
+    auto& group = mesh.AddFaceGroup();
+    group.VertexIndices = {0, 1, 2, 0, 2, 3};
+    group.MaterialName = "wall";
+    group.LightMapIndex = 0;
+    Draw("lightmapped_quad");
+    const Rgb left = At(kSize / 2 - 20, kSize / 2);
+    const Rgb right = At(kSize / 2 + 20, kSize / 2);
+    EXPECT_NEAR(left.r, 200 * 64 / 255, 3);
+    EXPECT_NEAR(right.r, 200, 3);
+    // An index past the lightmap library draws the texture alone.
+    group.LightMapIndex = 5;
+    mesh.GeometryChanged();
+    Draw("lightmap_out_of_range");
+    EXPECT_NEAR(At(kSize / 2 - 20, kSize / 2).r, 200, 3);
+}
+
+TEST_F(RenderTest, DirectOpenGLCallbackSeesTheViewFrustum) {
+    auto& marker = scene_.Objects().AddNewChild<TGLDummyCube>();
+    auto& direct = scene_.Objects().AddNewChild<TGLDirectOpenGL>();
+    std::vector<bool> seen;
+    direct.OnRender = [&](TGLDirectOpenGL&, TRenderContextInfo& rci) {
+        seen.push_back(rci.frustum.SphereInside(marker.AbsolutePosition(), 0.5f));
+    };
+    Draw("direct_1");
+    marker.Position = {-1000, 9, 0};
+    Draw("direct_2");
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace scene::render

@@ -1,0 +1,106 @@
+#pragma once
+// The viewers: TGLFullScreenViewer (800 × 600 picture with stencil and a
+// 24-bit depth buffer, scaled into a full-screen window) and TGLSceneViewer
+// (a resizable window, 640 × 480 by default). Either can run headless: the
+// picture is then drawn offscreen and no window or event exists.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "scene/core/objects.h"
+#include "scene/core/scene.h"
+#include "scene/formats/image.h"
+
+namespace scene::viewer {
+
+enum class TViewerMode { Window, FullScreen, Headless };
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// The buffer settings and its frame-rate measurement.
+struct TGLSceneBuffer {
+    bool Lighting = true;
+    TColorVector BackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+    TColorVector AmbientColor{0.2f, 0.2f, 0.2f, 1.0f};
+    bool ClearColour = true;
+    bool FaceCulling = true;
+
+    double FramesPerSecond() const;
+    void ResetPerformanceMonitor();
+    void CountFrame();
+
+private:
+    long long frames_ = 0;
+    double since_ = -1.0;
+};
+
+class TGLViewer {
+public:
+    virtual ~TGLViewer();
+    TGLViewer(const TGLViewer&) = delete;
+    TGLViewer& operator=(const TGLViewer&) = delete;
+
+    TGLScene* Scene = nullptr;
+    TGLCamera* Camera = nullptr;
+    TGLSceneBuffer Buffer;
+
+    std::function<void(char key)> OnKeyPress;
+    std::function<void(bool& canClose)> OnCloseQuery;
+    std::function<void(TMouseButton button, int x, int y)> OnMouseDown;
+    std::function<void(TMouseButton button, int x, int y)> OnMouseUp;
+    std::function<void(int x, int y)> OnMouseMove;
+    std::function<void(int width, int height)> OnResize;
+
+    // Picture size in pixels (the scene's view, before any scaling).
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Headless() const { return mode_ == TViewerMode::Headless; }
+
+    // Handles waiting window events, calling the handlers. Returns false once
+    // the window was closed (after the close query allowed it).
+    bool ProcessEvents();
+    // Draws the scene and shows it.
+    void Render();
+    // The last drawn picture, RGBA rows from the top.
+    formats::Image Screenshot();
+
+    // Pointer: hidden or shown; moved to a point of the picture.
+    void SetCursorVisible(bool visible);
+    void SetCursorPosition(int x, int y);
+
+protected:
+    TGLViewer(TViewerMode mode, int width, int height, const std::string& caption, bool resizable);
+    bool closed_ = false;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    TViewerMode mode_;
+    int width_;
+    int height_;
+};
+
+class TGLFullScreenViewer : public TGLViewer {
+public:
+    explicit TGLFullScreenViewer(TViewerMode mode = TViewerMode::FullScreen, int width = 800, int height = 600,
+                                 const std::string& caption = "");
+    bool Active() const { return active_; }
+    void SetActive(bool active) { active_ = active; }
+
+private:
+    bool active_ = false;
+};
+
+class TGLSceneViewer : public TGLViewer {
+public:
+    explicit TGLSceneViewer(TViewerMode mode = TViewerMode::Window, const std::string& caption = "",
+                            int width = 640, int height = 480);
+    // A repaint request: the next DispatchRepaint draws.
+    void Invalidate() { repaintPending_ = true; }
+    bool DispatchRepaint();
+
+private:
+    bool repaintPending_ = false;
+};
+
+}  // namespace scene::viewer

@@ -1,0 +1,76 @@
+#include "scene/viewer/keyboard.h"
+
+#include <cwctype>
+
+#include <SDL.h>
+
+namespace scene::viewer {
+
+namespace {
+struct Script {
+    bool active = false;
+    std::set<char32_t> down;
+};
+Script& Scripted() {
+    static Script script;
+    return script;
+}
+
+char32_t Lower(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c - U'A' + U'a';
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // Cyrillic capitals
+    return c;
+}
+
+bool ScancodeDown(SDL_Scancode scancode) {
+    if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    return state && scancode < count && state[scancode];
+}
+}  // namespace
+
+void SetScriptedKeys(const std::set<char32_t>& charactersDown, bool useScript) {
+    Scripted().active = useScript;
+    Scripted().down.clear();
+    for (char32_t c : charactersDown) Scripted().down.insert(Lower(c));
+}
+
+bool IsCharKeyDown(char32_t c) {
+    c = Lower(c);
+    if (Scripted().active) return Scripted().down.count(c) > 0;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    SDL_PumpEvents();
+    // SDL key codes of printable keys are their characters in the current layout.
+    return ScancodeDown(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(c)));
+}
+
+bool IsVirtualKeyDown(int virtualKey) {
+    if (Scripted().active) {
+        if (virtualKey == 27) return Scripted().down.count(U'\x1b') > 0;
+        if (virtualKey >= 'A' && virtualKey <= 'Z') return Scripted().down.count(Lower(static_cast<char32_t>(virtualKey))) > 0;
+        return Scripted().down.count(static_cast<char32_t>(virtualKey)) > 0;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    SDL_PumpEvents();
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    switch (virtualKey) {
+        case 27: scancode = SDL_SCANCODE_ESCAPE; break;
+        case 32: scancode = SDL_SCANCODE_SPACE; break;
+        case 13: scancode = SDL_SCANCODE_RETURN; break;
+        case 37: scancode = SDL_SCANCODE_LEFT; break;
+        case 38: scancode = SDL_SCANCODE_UP; break;
+        case 39: scancode = SDL_SCANCODE_RIGHT; break;
+        case 40: scancode = SDL_SCANCODE_DOWN; break;
+        case 16: return ScancodeDown(SDL_SCANCODE_LSHIFT) || ScancodeDown(SDL_SCANCODE_RSHIFT);
+        case 17: return ScancodeDown(SDL_SCANCODE_LCTRL) || ScancodeDown(SDL_SCANCODE_RCTRL);
+        default:
+            if (virtualKey >= 'A' && virtualKey <= 'Z') scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - 'A'));
+            else if (virtualKey >= '1' && virtualKey <= '9') scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (virtualKey - '1'));
+            else if (virtualKey == '0') scancode = SDL_SCANCODE_0;
+            break;
+    }
+    return ScancodeDown(scancode);
+}
+
+}  // namespace scene::viewer
