@@ -1,10 +1,14 @@
 // Frames per second drawing offscreen at 800 × 600: a 20 000-triangle
 // lightmapped mesh, 10 animated four-part characters and 20 additive
 // sprites, all built in memory. Prints the figure; the goal is 150.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
 
 #include "scene/core/actor.h"
 #include "scene/core/cadencer.h"
@@ -84,10 +88,26 @@ void AddPart(TGLActor& actor, float size) {
     actor.SwitchToAnimation("RUN");
 }
 
+// CPU time of the whole process, llvmpipe's worker threads included: on a
+// shared machine this says more than the wall clock.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five;
+    file >> one >> five;
+    return one.empty() ? "unknown" : one + " " + five;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int frames = std::max(1, argc > 1 ? std::atoi(argv[1]) : 300);
+    const auto launched = std::chrono::steady_clock::now();
     render::OffscreenContext context;
     render::RenderTarget target(800, 600);
     render::Renderer renderer;
@@ -139,6 +159,9 @@ int main(int argc, char** argv) {
     render::RenderOptions options;
     target.Bind();
     renderer.Render(scene, &camera, 800, 600, options);  // uploads
+    target.ReadPixels();                                  // waits for the first frame
+    const double firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
+    const double firstFrameCpu = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         cadencer.Progress();
@@ -146,7 +169,12 @@ int main(int argc, char** argv) {
     }
     target.ReadPixels();  // waits for the last frame to finish
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = ProcessCpuSeconds() - firstFrameCpu;
     std::printf("render_bench: %d frames at 800x600, %lld triangles per frame, %.1f frames per second (goal 150)\n",
                 frames, renderer.TrianglesDrawn(), frames / seconds);
+    std::printf("render_bench: %.2f ms wall and %.2f ms CPU (all threads) per frame; first frame after %.0f ms "
+                "(%.0f ms CPU); load average %s\n",
+                seconds * 1000.0 / frames, cpuSeconds * 1000.0 / frames, firstFrameSeconds * 1000.0,
+                firstFrameCpu * 1000.0, LoadAverage().c_str());
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "scene/render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -52,6 +54,15 @@ struct MeshEntry {
         GLenum mode = GL_TRIANGLES;
     };
     std::vector<Range> groups;
+    // The triangle groups again, sorted by material and lightmap name so that
+    // groups sharing both draw in one call (meshes drawn in any order only).
+    // group: the group whose names every member of the batch shares.
+    struct Batch {
+        Range range;
+        std::size_t group = 0;
+    };
+    std::vector<Batch> batches;
+    std::vector<std::pair<std::string, int>> batchKeys;  // per group, as batched
     glm::vec3 centre{0.0f};
     float radius = 0.0f;
     int morphA = -1, morphB = -1;
@@ -83,7 +94,22 @@ GLenum MinFilterOf(TGLMinFilter filter) {
 }  // namespace
 
 struct Renderer::Impl {
-    GlProgram program{kVertexShader, kFragmentShader};
+    // Shader variants by feature bits, compiled when first needed.
+    std::array<std::unique_ptr<GlProgram>, kFeatureVariants> programs;
+    GlProgram* program = nullptr;
+    int programFeatures = 0;
+    // Values every variant shares, kept so a switch can hand them on.
+    TMatrix currentViewProjection{1.0f};
+    TMatrix currentModel{1.0f};
+    glm::mat3 currentNormalMatrix{1.0f};
+    struct LightUniforms {
+        glm::vec3 position{0.0f};
+        glm::vec4 ambient{0.0f};
+        glm::vec4 diffuse{0.0f};
+        glm::vec3 attenuation{1.0f, 0.0f, 0.0f};
+    };
+    std::array<LightUniforms, kMaxLights> lightUniforms{};
+    int lightCount = 0;
     GLuint streamVao = 0;
     GLuint streamVbo = 0;
     GLuint whiteTexture = 0;
@@ -100,6 +126,7 @@ struct Renderer::Impl {
     // Lower-cased names -> materials, per library, rebuilt every frame.
     std::map<const TGLMaterialLibrary*, std::unordered_map<std::string, const TGLLibMaterial*>> libraryIndex;
     std::map<const void*, std::shared_ptr<void>> extensionData;
+    std::vector<std::pair<std::size_t, MeshEntry::Range>> drawItems;  // reused by DrawMesh
 
     Impl() {
         glGenVertexArrays(1, &streamVao);
@@ -232,13 +259,63 @@ struct Renderer::Impl {
     }
 
     void SetMatrices(const TMatrix& model) {
-        glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        currentModel = model;
+        currentNormalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        UploadMatrices();
+    }
+
+    void UploadMatrices() {
+        glUniformMatrix4fv(program->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(currentModel));
+        glUniformMatrix3fv(program->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(currentNormalMatrix));
     }
 
     void SetViewProjection(const TMatrix& vp) {
-        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
+        currentViewProjection = vp;
+        glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
+    }
+
+    void UploadLights() {
+        static const auto names = [] {
+            std::array<std::array<std::string, 4>, kMaxLights> table;
+            const char* bases[4] = {"uLightPosition", "uLightAmbient", "uLightDiffuse", "uLightAttenuation"};
+            for (int i = 0; i < kMaxLights; ++i)
+                for (std::size_t k = 0; k < 4; ++k) {
+                    char name[32];
+                    std::snprintf(name, sizeof name, "%s[%d]", bases[k], i);
+                    table[static_cast<std::size_t>(i)][k] = name;
+                }
+            return table;
+        }();
+        glUniform1i(program->Uniform("uLightCount"), lightCount);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(lightCount); ++i) {
+            const LightUniforms& light = lightUniforms[i];
+            glUniform3fv(program->Uniform(names[i][0].c_str()), 1, glm::value_ptr(light.position));
+            glUniform4fv(program->Uniform(names[i][1].c_str()), 1, glm::value_ptr(light.ambient));
+            glUniform4fv(program->Uniform(names[i][2].c_str()), 1, glm::value_ptr(light.diffuse));
+            glUniform3fv(program->Uniform(names[i][3].c_str()), 1, glm::value_ptr(light.attenuation));
+        }
+        glUniform4fv(program->Uniform("uSceneAmbient"), 1, glm::value_ptr(options.ambient));
+    }
+
+    // Makes the variant with these features current, handing it the shared
+    // values; force after foreign code may have changed the program.
+    void UseVariant(int features, bool force = false) {
+        auto& slot = programs[static_cast<std::size_t>(features)];
+        if (!force && program == slot.get() && program) return;
+        if (!slot) {
+            std::string vertex = ShaderPrelude(features), fragment = vertex;
+            vertex.append(kVertexShaderBody);
+            fragment.append(kFragmentShaderBody);
+            slot = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str());
+        }
+        program = slot.get();
+        programFeatures = features;
+        glUseProgram(program->Id());
+        glUniform1i(program->Uniform("uTexture"), 0);
+        glUniform1i(program->Uniform("uLightmap"), 1);
+        glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(currentViewProjection));
+        UploadMatrices();
+        UploadLights();
     }
 
     // noZWrite: the object's own switch. lightmap may be null.
@@ -260,8 +337,6 @@ struct Renderer::Impl {
                 glDisable(GL_BLEND);
                 break;
         }
-        glUniform1f(program.Uniform("uAlphaTest"),
-                    material.BlendingMode == bmAlphaTest50 ? 0.5f : material.BlendingMode == bmAlphaTest100 ? 1.0f : -1.0f);
         glDepthMask(noZWrite ? GL_FALSE : GL_TRUE);
         const bool cull = material.FaceCulling == fcCull || (material.FaceCulling == fcBufferDefault && options.faceCulling);
         if (cull)
@@ -269,23 +344,24 @@ struct Renderer::Impl {
         else
             glDisable(GL_CULL_FACE);
         const bool lighting = options.lighting && !material.MaterialOptions.moNoLighting;
-        glUniform1i(program.Uniform("uLighting"), lighting);
-        const TGLFaceProperties& front = material.FrontProperties;
-        glUniform4fv(program.Uniform("uAmbient"), 1, glm::value_ptr(front.Ambient));
-        glUniform4fv(program.Uniform("uDiffuse"), 1, glm::value_ptr(front.Diffuse));
-        glUniform4fv(program.Uniform("uEmission"), 1, glm::value_ptr(front.Emission));
-        glUniform1f(program.Uniform("uAlpha"), alpha);
         // Both looked up (and maybe uploaded) before binding: an upload binds.
         const GLuint texture = material.Texture.Disabled ? 0 : TextureFor(material.Texture);
         const GLuint lightmapTexture = lightmap ? TextureFor(*lightmap) : 0;
+        const bool alphaTest = material.BlendingMode == bmAlphaTest50 || material.BlendingMode == bmAlphaTest100;
+        UseVariant((lighting ? kFeatureLit : 0) | (texture ? kFeatureTextured : 0) |
+                   (texture && material.Texture.TextureMode == tmReplace ? kFeatureReplace : 0) |
+                   (lightmapTexture ? kFeatureLightmapped : 0) | (alphaTest ? kFeatureAlphaTest : 0));
+        if (alphaTest) glUniform1f(program->Uniform("uAlphaTest"), material.BlendingMode == bmAlphaTest50 ? 0.5f : 1.0f);
+        const TGLFaceProperties& front = material.FrontProperties;
+        glUniform4fv(program->Uniform("uAmbient"), 1, glm::value_ptr(front.Ambient));
+        glUniform4fv(program->Uniform("uDiffuse"), 1, glm::value_ptr(front.Diffuse));
+        glUniform4fv(program->Uniform("uEmission"), 1, glm::value_ptr(front.Emission));
+        glUniform1f(program->Uniform("uAlpha"), alpha);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture);
-        glUniform1i(program.Uniform("uTextured"), texture != 0);
-        glUniform1i(program.Uniform("uReplace"), material.Texture.TextureMode == tmReplace);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, lightmapTexture ? lightmapTexture : whiteTexture);
         glActiveTexture(GL_TEXTURE0);
-        glUniform1i(program.Uniform("uLightmapped"), lightmapTexture != 0);
     }
 
     // --- streamed geometry ---
@@ -357,6 +433,7 @@ struct Renderer::Impl {
             range.count = static_cast<GLsizei>(count);
             entry.groups.push_back(range);
         }
+        BuildBatches(entry, mesh, indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.buffers[5]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
@@ -374,6 +451,44 @@ struct Renderer::Impl {
         entry.radius = glm::length(hi - lo) * 0.5f;
         if (mesh.MorphTargets.size() > 1) entry.radius *= 1.5f;  // frames move the vertices
         return entry;
+    }
+
+    // Appends the batched copy of the triangle groups to indices.
+    static void BuildBatches(MeshEntry& entry, const TMeshObject& mesh, std::vector<std::uint32_t>& indices) {
+        entry.batches.clear();
+        entry.batchKeys.clear();
+        if (dynamic_cast<const TBSPMeshObject*>(&mesh) || entry.groups.size() < 2) return;
+        for (std::size_t g = 0; g < entry.groups.size(); ++g) {
+            if (entry.groups[g].mode != GL_TRIANGLES) return;
+            entry.batchKeys.emplace_back(mesh.FaceGroups[g]->MaterialName, mesh.FaceGroups[g]->LightMapIndex);
+        }
+        std::vector<std::size_t> sorted(entry.groups.size());
+        for (std::size_t g = 0; g < sorted.size(); ++g) sorted[g] = g;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](std::size_t a, std::size_t b) { return entry.batchKeys[a] < entry.batchKeys[b]; });
+        for (std::size_t g : sorted) {
+            const MeshEntry::Range& range = entry.groups[g];
+            if (range.count == 0) continue;
+            if (entry.batches.empty() || entry.batchKeys[entry.batches.back().group] != entry.batchKeys[g]) {
+                MeshEntry::Batch batch;
+                batch.range.first = static_cast<GLsizei>(indices.size());
+                batch.group = g;
+                entry.batches.push_back(batch);
+            }
+            const auto begin = indices.begin() + range.first;
+            indices.insert(indices.end(), begin, begin + range.count);
+            entry.batches.back().range.count += range.count;
+        }
+    }
+
+    // The batches hold while no group changed its names since they were made.
+    static bool BatchesCurrent(const MeshEntry& entry, const TMeshObject& mesh) {
+        if (entry.batches.empty() || entry.batchKeys.size() != mesh.FaceGroups.size()) return false;
+        for (std::size_t g = 0; g < mesh.FaceGroups.size(); ++g)
+            if (entry.batchKeys[g].second != mesh.FaceGroups[g]->LightMapIndex ||
+                entry.batchKeys[g].first != mesh.FaceGroups[g]->MaterialName)
+                return false;
+        return true;
     }
 
     void Morph(MeshEntry& entry, const TMeshObject& mesh, int a, int b, float t) {
@@ -414,24 +529,42 @@ struct Renderer::Impl {
             if (actor) Morph(entry, mesh, actor->CurrentFrame(), actor->NextFrameIndex(), actor->CurrentFrameDelta());
             SetMatrices(world);
             glBindVertexArray(entry.vao);
-            std::vector<int> order;
-            if (const auto* bsp = dynamic_cast<const TBSPMeshObject*>(&mesh)) {
-                const glm::vec3 eye = glm::vec3(glm::inverse(world) * glm::vec4(rci.cameraPosition, 1.0f));
-                order = bsp->BackToFrontOrder(eye);
-            } else {
-                order.resize(mesh.FaceGroups.size());
-                for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+            auto materialOf = [&](const TFGVertexIndexList& group) {
+                const TGLMaterial* material = &ownMaterial;
+                if (const TGLLibMaterial* lib = FindLibMaterial(owner.MaterialLibrary, group.MaterialName))
+                    material = &lib->Material;
+                return material;
+            };
+            // Draw calls and material changes cost much on a software
+            // rasteriser, so unblended meshes draw batch by batch; blended
+            // ones keep their group order.
+            drawItems.clear();
+            if (BatchesCurrent(entry, mesh)) {
+                for (const MeshEntry::Batch& batch : entry.batches) {
+                    const TBlendingMode blending = materialOf(*mesh.FaceGroups[batch.group])->BlendingMode;
+                    if (blending != bmOpaque && blending != bmAlphaTest50 && blending != bmAlphaTest100) {
+                        drawItems.clear();
+                        break;
+                    }
+                    drawItems.emplace_back(batch.group, batch.range);
+                }
+            }
+            if (drawItems.empty()) {
+                if (const auto* bsp = dynamic_cast<const TBSPMeshObject*>(&mesh)) {
+                    const glm::vec3 eye = glm::vec3(glm::inverse(world) * glm::vec4(rci.cameraPosition, 1.0f));
+                    for (int g : bsp->BackToFrontOrder(eye))
+                        drawItems.emplace_back(static_cast<std::size_t>(g), entry.groups[static_cast<std::size_t>(g)]);
+                } else {
+                    for (std::size_t g = 0; g < entry.groups.size(); ++g) drawItems.emplace_back(g, entry.groups[g]);
+                }
             }
             const TGLMaterial* applied = nullptr;
             const TGLTexture* appliedLightmap = nullptr;
             bool first = true;
-            for (int g : order) {
-                const TFGVertexIndexList& group = *mesh.FaceGroups[static_cast<std::size_t>(g)];
-                const MeshEntry::Range& range = entry.groups[static_cast<std::size_t>(g)];
+            for (const auto& [g, range] : drawItems) {
+                const TFGVertexIndexList& group = *mesh.FaceGroups[g];
                 if (range.count == 0) continue;
-                const TGLMaterial* material = &ownMaterial;
-                if (const TGLLibMaterial* lib = FindLibMaterial(owner.MaterialLibrary, group.MaterialName))
-                    material = &lib->Material;
+                const TGLMaterial* material = materialOf(group);
                 const TGLTexture* lightmap = nullptr;
                 if (group.LightMapIndex >= 0 && owner.LightmapLibrary && group.LightMapIndex < owner.LightmapLibrary->Count())
                     lightmap = &owner.LightmapLibrary->Materials(group.LightMapIndex).Material.Texture;
@@ -598,14 +731,10 @@ struct Renderer::Impl {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        glUniform1i(program.Uniform("uLighting"), 0);
+        UseVariant(kFeatureTextured);
         const glm::vec4 colour = text.BitmapFont->Color * text.ModulateColor;
-        glUniform4fv(program.Uniform("uDiffuse"), 1, glm::value_ptr(colour));
-        glUniform1f(program.Uniform("uAlpha"), 1.0f);
-        glUniform1f(program.Uniform("uAlphaTest"), -1.0f);
-        glUniform1i(program.Uniform("uTextured"), 1);
-        glUniform1i(program.Uniform("uReplace"), 0);
-        glUniform1i(program.Uniform("uLightmapped"), 0);
+        glUniform4fv(program->Uniform("uDiffuse"), 1, glm::value_ptr(colour));
+        glUniform1f(program->Uniform("uAlpha"), 1.0f);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas->Texture());
         std::vector<StreamVertex> v;
@@ -650,25 +779,19 @@ struct Renderer::Impl {
             byDistance.emplace_back(glm::length(light->AbsolutePosition() - rci.cameraPosition), light);
         std::stable_sort(byDistance.begin(), byDistance.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        const int count = std::min<int>(kMaxLights, static_cast<int>(byDistance.size()));
-        glUniform1i(program.Uniform("uLightCount"), count);
-        for (int i = 0; i < count; ++i) {
+        lightCount = std::min<int>(kMaxLights, static_cast<int>(byDistance.size()));
+        for (int i = 0; i < lightCount; ++i) {
             const TGLLightSource& light = *byDistance[static_cast<std::size_t>(i)].second;
-            const std::string index = "[" + std::to_string(i) + "]";
-            const glm::vec3 position = light.AbsolutePosition();
-            glUniform3fv(program.Uniform(("uLightPosition" + index).c_str()), 1, glm::value_ptr(position));
-            glUniform4fv(program.Uniform(("uLightAmbient" + index).c_str()), 1, glm::value_ptr(light.Ambient));
-            glUniform4fv(program.Uniform(("uLightDiffuse" + index).c_str()), 1, glm::value_ptr(light.Diffuse));
-            const glm::vec3 attenuation(light.ConstAttenuation, light.LinearAttenuation, light.QuadraticAttenuation);
-            glUniform3fv(program.Uniform(("uLightAttenuation" + index).c_str()), 1, glm::value_ptr(attenuation));
+            lightUniforms[static_cast<std::size_t>(i)] = {light.AbsolutePosition(), light.Ambient, light.Diffuse,
+                                                          {light.ConstAttenuation, light.LinearAttenuation,
+                                                           light.QuadraticAttenuation}};
         }
-        glUniform4fv(program.Uniform("uSceneAmbient"), 1, glm::value_ptr(options.ambient));
+        UploadLights();
     }
 
     void BindProgram() {
-        glUseProgram(program.Id());
-        glUniform1i(program.Uniform("uTexture"), 0);
-        glUniform1i(program.Uniform("uLightmap"), 1);
+        currentViewProjection = viewProjection;
+        UseVariant(programFeatures, true);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CCW);

@@ -1,0 +1,101 @@
+#pragma once
+// Stencil shadow volumes: the scene object that draws its children, then
+// darkens what the occluders' volumes cover for each of its lights. The
+// geometry (silhouettes, extrusion, scissor rectangles) is computed here
+// without GL; scene_effects_render draws it.
+#include <optional>
+#include <vector>
+
+#include "scene/core/actor.h"
+#include "scene/core/mesh.h"
+#include "scene/core/objects.h"
+
+namespace scene::effects {
+
+enum TGLShadowVolumeCapping { svcDefault, svcAlways, svcNever };
+enum TGLShadowVolumeMode { svmAccurate, svmDarkening, svmOff };
+enum TGLShadowCastingMode { scmAlways, scmVisible, scmRecursivelyVisible, scmParentVisible, scmParentRecursivelyVisible };
+
+struct TGLShadowVolumeOptions {
+    bool svoShowVolumes = false;
+    bool svoCacheSilhouettes = false;
+    bool svoScissorClips = false;
+    bool svoWorldScissorClip = false;
+    bool svoDesignVisible = false;
+};
+
+// A light whose shadows are drawn; an entry without a light draws nothing.
+struct TGLShadowVolumeLight {
+    TObjectRef<TGLLightSource> LightSource;
+    float EffectiveRadius = 0.0f;  // 0: any distance
+};
+
+// A mesh that casts shadows. EffectiveRadius bounds the light distance at
+// which it still casts (0: any distance).
+struct TGLShadowVolumeCaster {
+    TObjectRef<TGLBaseMesh> Caster;
+    float EffectiveRadius = 0.0f;
+    TGLShadowCastingMode CastingMode = scmRecursivelyVisible;
+};
+
+// Modes: darkening lays DarkeningColor over shadowed pixels once per light;
+// accurate is drawn the same way here; off draws only the children.
+// Capping: the volumes are drawn without caps (depth pass) whatever the
+// setting, so a shadow is lost while the eye is inside a volume.
+// Scissor clips with the world clip bound the stencil work to the screen
+// rectangle of the children's world box; alone they have nothing to clip to.
+class TGLShadowVolume : public TGLBaseSceneObject {
+public:
+    bool Active = true;
+    TGLShadowVolumeCapping Capping = svcDefault;
+    TGLShadowVolumeOptions Options;
+    TGLShadowVolumeMode Mode = svmAccurate;
+    TColorVector DarkeningColor{0.0f, 0.0f, 0.0f, 0.5f};
+    std::vector<TGLShadowVolumeLight> Lights;
+    std::vector<TGLShadowVolumeCaster> Occluders;
+
+    TGLShadowVolumeLight& AddLight(TGLLightSource* light = nullptr);
+    TGLShadowVolumeCaster& AddCaster(TGLBaseMesh& caster, float effectiveRadius = 0.0f,
+                                     TGLShadowCastingMode mode = scmRecursivelyVisible);
+    // Occluders and lights whose objects are gone are dropped.
+    void Prune();
+};
+
+// Whether a caster casts under its mode (visibility of itself or its
+// parents, as the mode names).
+bool CasterCasts(const TGLShadowVolumeCaster& caster);
+
+// A light's place for extrusion: w = 1 a point, w = 0 a direction towards
+// which the light shines (parallel lights).
+TVector LightVector(const TGLLightSource& light);
+
+// Positions of a mesh object as drawn now (an actor's frames blended).
+std::vector<TAffineVector> CurrentVertices(const TGLBaseMesh& owner, const TMeshObject& mesh);
+
+struct TSilhouetteSegment {
+    TAffineVector a{0.0f}, b{0.0f};  // ordered as in the face that sees the light
+};
+
+// Edges between a face that sees the light and one that does not (or no
+// other face), in mesh coordinates; light is in the same coordinates.
+std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connectivity,
+                                                const std::vector<TAffineVector>& vertices, const TVector& light);
+
+// Side quads of the volume behind each edge, as triangles of homogeneous
+// points: the edge itself (w = 1) and its ends pushed away from the light to
+// infinity (w = 0).
+std::vector<TVector> ExtrudeSilhouette(const std::vector<TSilhouetteSegment>& edges, const TVector& light);
+
+// Window rectangle (x, y, width, height from the bottom left) of a world
+// box as seen through viewProjection; nothing when the box is fully behind
+// the eye or off screen; the whole view when it straddles the eye plane.
+struct TScissorRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<TScissorRect> ProjectedBoxRect(const TAffineVector& boxMin, const TAffineVector& boxMax,
+                                             const TMatrix& viewProjection, int viewWidth, int viewHeight);
+
+// World bounding box of every mesh under an object (its receivers).
+bool ChildrenWorldBox(const TGLBaseSceneObject& object, TAffineVector& boxMin, TAffineVector& boxMax);
+
+}  // namespace scene::effects

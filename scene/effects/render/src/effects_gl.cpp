@@ -1,0 +1,146 @@
+#include "effects_gl.h"
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace scene::effects {
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec2 aTexCoord;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uViewProjection;
+out vec2 vTexCoord;
+out vec4 vColour;
+void main() {
+    gl_Position = uViewProjection * aPosition;
+    vTexCoord = aTexCoord;
+    vColour = aColour;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec2 vTexCoord;
+in vec4 vColour;
+uniform sampler2D uTexture;
+uniform int uTextured;
+out vec4 fragColour;
+void main() {
+    fragColour = uTextured != 0 ? vColour * texture(uTexture, vTexCoord) : vColour;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw std::runtime_error(std::string("effects shader: ") + log);
+    }
+    return shader;
+}
+
+// Keeps the textures of the latest few picture versions.
+constexpr std::size_t kMaxTextures = 16;
+
+}  // namespace
+
+EffectsGl::EffectsGl() {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program_);
+        throw std::runtime_error("effects shader: link failed");
+    }
+    viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
+    textured_ = glGetUniformLocation(program_, "uTextured");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, texCoord)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, colour)));
+    glBindVertexArray(0);
+}
+
+EffectsGl::~EffectsGl() {
+    for (const CachedTexture& t : textures_) glDeleteTextures(1, &t.id);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+}
+
+EffectsGl& EffectsGl::For(render::Renderer& renderer) {
+    static const char key = 0;
+    std::shared_ptr<void>& slot = renderer.ExtensionData(&key);
+    if (!slot) slot = std::make_shared<EffectsGl>();
+    return *static_cast<EffectsGl*>(slot.get());
+}
+
+void EffectsGl::Use(const TMatrix& viewProjection, GLuint texture) {
+    glUseProgram(program_);
+    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+    glUniform1i(textured_, texture != 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void EffectsGl::Draw(const std::vector<EffectVertex>& vertices) {
+    if (vertices.empty()) return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(EffectVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    glBindVertexArray(0);
+}
+
+GLuint EffectsGl::Texture(std::uint64_t version, int width, int height, const std::uint8_t* rgba) {
+    for (const CachedTexture& t : textures_)
+        if (t.version == version) return t.id;
+    if (width <= 0 || height <= 0 || !rgba) return 0;
+    if (textures_.size() >= kMaxTextures) {
+        glDeleteTextures(1, &textures_.front().id);
+        textures_.erase(textures_.begin());
+    }
+    CachedTexture entry;
+    entry.version = version;
+    glGenTextures(1, &entry.id);
+    glBindTexture(GL_TEXTURE_2D, entry.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textures_.push_back(entry);
+    return entry.id;
+}
+
+}  // namespace scene::effects

@@ -1,0 +1,50 @@
+#pragma once
+// The GL objects the effect drawings share: one small shader (homogeneous
+// positions, texture coordinates, colours), a streamed vertex buffer and
+// the particle textures.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "scene/core/types.h"
+#include "scene/render/renderer.h"
+
+namespace scene::effects {
+
+struct EffectVertex {
+    glm::vec4 position;
+    glm::vec2 texCoord{0.0f};
+    glm::vec4 colour{1.0f};
+};
+
+class EffectsGl {
+public:
+    EffectsGl();
+    ~EffectsGl();
+    EffectsGl(const EffectsGl&) = delete;
+    EffectsGl& operator=(const EffectsGl&) = delete;
+
+    // The instance that belongs to this renderer (made on first use).
+    static EffectsGl& For(render::Renderer& renderer);
+
+    void Use(const TMatrix& viewProjection, GLuint texture);
+    void Draw(const std::vector<EffectVertex>& vertices);
+    // A texture for a picture version, uploaded once.
+    GLuint Texture(std::uint64_t version, int width, int height, const std::uint8_t* rgba);
+
+private:
+    GLuint program_ = 0;
+    GLint viewProjection_ = -1;
+    GLint textured_ = -1;
+    GLuint vao_ = 0;
+    GLuint vbo_ = 0;
+    struct CachedTexture {
+        GLuint id = 0;
+        std::uint64_t version = 0;
+    };
+    std::vector<CachedTexture> textures_;
+};
+
+}  // namespace scene::effects

@@ -1,0 +1,179 @@
+#include "scene/effects/shadow_volume.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+namespace scene::effects {
+
+namespace {
+
+bool RecursivelyVisible(const TGLBaseSceneObject* object) {
+    for (; object; object = object->Parent())
+        if (!object->Visible) return false;
+    return true;
+}
+
+}  // namespace
+
+TGLShadowVolumeLight& TGLShadowVolume::AddLight(TGLLightSource* light) {
+    Lights.push_back({});
+    Lights.back().LightSource = light;
+    return Lights.back();
+}
+
+TGLShadowVolumeCaster& TGLShadowVolume::AddCaster(TGLBaseMesh& caster, float effectiveRadius, TGLShadowCastingMode mode) {
+    Occluders.push_back({});
+    Occluders.back().Caster = &caster;
+    Occluders.back().EffectiveRadius = effectiveRadius;
+    Occluders.back().CastingMode = mode;
+    return Occluders.back();
+}
+
+void TGLShadowVolume::Prune() {
+    std::erase_if(Occluders, [](const TGLShadowVolumeCaster& c) { return !c.Caster; });
+}
+
+bool CasterCasts(const TGLShadowVolumeCaster& caster) {
+    const TGLBaseMesh* object = caster.Caster.get();
+    if (!object) return false;
+    switch (caster.CastingMode) {
+        case scmAlways: return true;
+        case scmVisible: return object->Visible;
+        case scmRecursivelyVisible: return RecursivelyVisible(object);
+        case scmParentVisible: return !object->Parent() || object->Parent()->Visible;
+        case scmParentRecursivelyVisible: return RecursivelyVisible(object->Parent());
+    }
+    return false;
+}
+
+TVector LightVector(const TGLLightSource& light) {
+    if (light.LightStyle == lsParallel) return TVector(light.AbsoluteDirection(), 0.0f);
+    return TVector(light.AbsolutePosition(), 1.0f);
+}
+
+std::vector<TAffineVector> CurrentVertices(const TGLBaseMesh& owner, const TMeshObject& mesh) {
+    const auto* actor = dynamic_cast<const TGLActor*>(&owner);
+    const int frames = static_cast<int>(mesh.MorphTargets.size());
+    if (!actor || frames <= 1) return mesh.Vertices;
+    const int a = std::clamp(actor->CurrentFrame(), 0, frames - 1);
+    const int b = std::clamp(actor->NextFrameIndex(), 0, frames - 1);
+    const float t = std::clamp(actor->CurrentFrameDelta(), 0.0f, 1.0f);
+    const auto& fa = mesh.MorphTargets[static_cast<std::size_t>(a)].Vertices;
+    const auto& fb = mesh.MorphTargets[static_cast<std::size_t>(b)].Vertices;
+    std::vector<TAffineVector> result = mesh.Vertices;
+    const std::size_t n = std::min({result.size(), fa.size(), fb.size()});
+    for (std::size_t i = 0; i < n; ++i) result[i] = fa[i] + (fb[i] - fa[i]) * t;
+    return result;
+}
+
+std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connectivity,
+                                                const std::vector<TAffineVector>& vertices, const TVector& light) {
+    const std::size_t vertexCount = vertices.size();
+    auto valid = [&](int index) { return index >= 0 && static_cast<std::size_t>(index) < vertexCount; };
+    // Which faces see the light; degenerate or broken faces see nothing.
+    std::vector<signed char> lit(connectivity.faces.size(), 0);
+    for (std::size_t f = 0; f < connectivity.faces.size(); ++f) {
+        const auto& face = connectivity.faces[f];
+        if (!valid(face[0]) || !valid(face[1]) || !valid(face[2])) continue;
+        const TAffineVector& p0 = vertices[static_cast<std::size_t>(face[0])];
+        const TAffineVector normal = glm::cross(vertices[static_cast<std::size_t>(face[1])] - p0,
+                                                vertices[static_cast<std::size_t>(face[2])] - p0);
+        const TAffineVector towardsLight = light.w != 0.0f ? TAffineVector(light) - p0 : -TAffineVector(light);
+        const float d = glm::dot(normal, towardsLight);
+        lit[f] = std::isfinite(d) && d > 0.0f ? 1 : 0;
+    }
+    auto isLit = [&](int face) { return face >= 0 && static_cast<std::size_t>(face) < lit.size() && lit[static_cast<std::size_t>(face)]; };
+    std::vector<TSilhouetteSegment> result;
+    for (const TSilhouetteEdge& edge : connectivity.edges) {
+        if (!valid(edge.vertexA) || !valid(edge.vertexB)) continue;
+        const bool a = isLit(edge.faceA), b = isLit(edge.faceB);
+        const TAffineVector& va = vertices[static_cast<std::size_t>(edge.vertexA)];
+        const TAffineVector& vb = vertices[static_cast<std::size_t>(edge.vertexB)];
+        // The edge runs A→B in face A's winding and B→A in face B's.
+        if (a && !b)
+            result.push_back({va, vb});
+        else if (b && !a)
+            result.push_back({vb, va});
+    }
+    return result;
+}
+
+std::vector<TVector> ExtrudeSilhouette(const std::vector<TSilhouetteSegment>& edges, const TVector& light) {
+    std::vector<TVector> triangles;
+    triangles.reserve(edges.size() * 6);
+    for (const TSilhouetteSegment& edge : edges) {
+        auto away = [&](const TAffineVector& p) {
+            const TAffineVector d = light.w != 0.0f ? p - TAffineVector(light) : TAffineVector(light);
+            return TVector(d, 0.0f);
+        };
+        const TVector a(edge.a, 1.0f), b(edge.b, 1.0f), aFar = away(edge.a), bFar = away(edge.b);
+        // Wound so the quad faces out of the volume.
+        triangles.insert(triangles.end(), {b, a, aFar, b, aFar, bFar});
+    }
+    return triangles;
+}
+
+std::optional<TScissorRect> ProjectedBoxRect(const TAffineVector& boxMin, const TAffineVector& boxMax,
+                                             const TMatrix& viewProjection, int viewWidth, int viewHeight) {
+    float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float hi[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    int behind = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const TVector p(corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y, corner & 4 ? boxMax.z : boxMin.z, 1.0f);
+        const TVector clip = viewProjection * p;
+        if (clip.w <= 1e-6f) {
+            ++behind;
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            lo[i] = std::min(lo[i], clip[i] / clip.w);
+            hi[i] = std::max(hi[i], clip[i] / clip.w);
+        }
+    }
+    if (behind == 8) return std::nullopt;
+    TScissorRect rect{0, 0, viewWidth, viewHeight};
+    if (behind > 0) return rect;  // straddles the eye: no safe bound
+    lo[0] = std::max(lo[0], -1.0f), lo[1] = std::max(lo[1], -1.0f);
+    hi[0] = std::min(hi[0], 1.0f), hi[1] = std::min(hi[1], 1.0f);
+    if (lo[0] >= hi[0] || lo[1] >= hi[1]) return std::nullopt;
+    rect.x = static_cast<int>(std::floor((lo[0] * 0.5f + 0.5f) * static_cast<float>(viewWidth)));
+    rect.y = static_cast<int>(std::floor((lo[1] * 0.5f + 0.5f) * static_cast<float>(viewHeight)));
+    rect.width = static_cast<int>(std::ceil((hi[0] * 0.5f + 0.5f) * static_cast<float>(viewWidth))) - rect.x;
+    rect.height = static_cast<int>(std::ceil((hi[1] * 0.5f + 0.5f) * static_cast<float>(viewHeight))) - rect.y;
+    return rect;
+}
+
+namespace {
+
+void GrowByMeshes(const TGLBaseSceneObject& object, const TMatrix& world, TAffineVector& lo, TAffineVector& hi, bool& any) {
+    if (const auto* mesh = dynamic_cast<const TGLBaseMesh*>(&object))
+        for (const auto& meshObject : mesh->MeshObjects)
+            for (const TAffineVector& v : meshObject->Vertices) {
+                const TAffineVector p(world * TVector(v, 1.0f));
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+                lo = any ? glm::min(lo, p) : p;
+                hi = any ? glm::max(hi, p) : p;
+                any = true;
+            }
+    for (int i = 0; i < object.Count(); ++i) {
+        const TGLBaseSceneObject& child = object.Children(i);
+        GrowByMeshes(child, world * child.LocalMatrix(), lo, hi, any);
+    }
+}
+
+}  // namespace
+
+bool ChildrenWorldBox(const TGLBaseSceneObject& object, TAffineVector& boxMin, TAffineVector& boxMax) {
+    bool any = false;
+    const TMatrix world = object.AbsoluteMatrix();
+    for (int i = 0; i < object.Count(); ++i) {
+        const TGLBaseSceneObject& child = object.Children(i);
+        GrowByMeshes(child, world * child.LocalMatrix(), boxMin, boxMax, any);
+    }
+    return any;
+}
+
+}  // namespace scene::effects

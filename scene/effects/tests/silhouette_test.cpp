@@ -1,0 +1,173 @@
+// Silhouettes, volume extrusion, caster rules and scissor rectangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include <glm/geometric.hpp>
+
+#include "scene/core/scene.h"
+#include "scene/effects/shadow_volume.h"
+
+namespace scene::effects {
+namespace {
+
+// A cube of six separate faces (24 vertices, as a textured mesh has),
+// counter-clockwise from outside.
+void AddCube(TGLBaseMesh& form, float half) {
+    TMeshObject& mesh = form.MeshObjects.Add();
+    auto& group = mesh.AddFaceGroup();
+    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& n : normals) {
+        const glm::vec3 u = std::fabs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 v = glm::cross(n, u);
+        const int base = static_cast<int>(mesh.Vertices.size());
+        for (const glm::vec3& corner : {n - u - v, n + u - v, n + u + v, n - u + v}) mesh.Vertices.push_back(corner * half);
+        group.VertexIndices.insert(group.VertexIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
+// Segments joined end to start make closed loops: count segments per loop.
+bool FormsClosedLoop(const std::vector<TSilhouetteSegment>& edges) {
+    auto key = [](const glm::vec3& p) { return std::tuple(std::lround(p.x * 100), std::lround(p.y * 100), std::lround(p.z * 100)); };
+    std::map<std::tuple<long, long, long>, int> starts, ends;
+    for (const auto& e : edges) {
+        ++starts[key(e.a)];
+        ++ends[key(e.b)];
+    }
+    return starts == ends;
+}
+
+class SilhouetteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddCube(cube_, 1.0f);
+        cube_.BuildSilhouetteConnectivityData();
+    }
+    std::vector<TSilhouetteSegment> Edges(const TVector& light) {
+        return SilhouetteEdges(cube_.Connectivity()[0], cube_.MeshObjects[0].Vertices, light);
+    }
+    TGLFreeForm cube_;
+};
+
+TEST_F(SilhouetteTest, CubeConnectivityWeldsTheFacesIntoTwelveSharedEdges) {
+    const TMeshConnectivity& c = cube_.Connectivity()[0];
+    EXPECT_EQ(c.faces.size(), 12u);
+    EXPECT_EQ(c.edges.size(), 18u);  // 12 cube edges + 6 face diagonals
+    for (const auto& e : c.edges) EXPECT_GE(e.faceB, 0);
+}
+
+TEST_F(SilhouetteTest, OutlineDependsOnWhereTheLightIs) {
+    struct Case {
+        const char* name;
+        TVector light;
+        std::size_t edges;
+    };
+    const Case cases[] = {
+        {"above", {0, 10, 0, 1}, 4},         // the top square
+        {"corner", {10, 10, 10, 1}, 6},      // three faces lit: a hexagon
+        {"edge-on", {10, 10, 0, 1}, 6},      // two faces lit: an L outline
+        {"parallel down", {0, -1, 0, 0}, 4}, // a sun straight above
+    };
+    for (const Case& c : cases) {
+        const auto edges = Edges(c.light);
+        EXPECT_EQ(edges.size(), c.edges) << c.name;
+        EXPECT_TRUE(FormsClosedLoop(edges)) << c.name;
+    }
+    for (const auto& e : Edges({0, 10, 0, 1})) {
+        EXPECT_FLOAT_EQ(e.a.y, 1.0f);
+        EXPECT_FLOAT_EQ(e.b.y, 1.0f);
+        EXPECT_FLOAT_EQ(glm::distance(e.a, e.b), 2.0f);
+    }
+    // A light inside sees no face from the front: no outline.
+    EXPECT_TRUE(Edges({0, 0, 0, 1}).empty());
+}
+
+TEST_F(SilhouetteTest, VolumeSidesRunFromTheEdgeToInfinityAwayFromTheLight) {
+    const TVector light(0, 10, 0, 1);
+    const auto edges = Edges(light);
+    const auto triangles = ExtrudeSilhouette(edges, light);
+    ASSERT_EQ(triangles.size(), edges.size() * 6);
+    for (const TVector& p : triangles) {
+        if (p.w == 1.0f) {
+            EXPECT_FLOAT_EQ(p.y, 1.0f);
+        } else {
+            EXPECT_EQ(p.w, 0.0f);
+            EXPECT_LT(p.y, 0.0f);  // pointing down, away from the light above
+        }
+    }
+    // Each side quad faces out of the volume (away from the cube's centre).
+    for (std::size_t i = 0; i < triangles.size(); i += 6) {
+        const glm::vec3 a(triangles[i]), b(triangles[i + 1]), far(triangles[i + 2]);
+        const glm::vec3 normal = glm::cross(b - a, far);
+        const glm::vec3 mid = (a + b) * 0.5f;
+        EXPECT_GT(glm::dot(normal, glm::vec3(mid.x, 0, mid.z)), 0.0f);
+    }
+}
+
+TEST_F(SilhouetteTest, BrokenMeshesGiveNoEdgesInsteadOfCrashing) {
+    TMeshConnectivity broken;
+    broken.faces = {{0, 1, 2}, {0, 0, 1}, {5, 99, -3}};
+    broken.edges = {{0, 1, 0, 1}, {1, 2, 0, -1}, {2, 99, 2, -1}, {0, 1, 7, 8}};
+    const std::vector<TAffineVector> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    // Face 0 faces down (−y) and sees a light below; the degenerate face sees nothing.
+    const auto edges = SilhouetteEdges(broken, vertices, {0, -5, 0, 1});
+    EXPECT_EQ(edges.size(), 2u);
+    EXPECT_TRUE(SilhouetteEdges(broken, vertices, {NAN, 0, 0, 1}).empty());
+}
+
+TEST(CasterTest, CastingModesFollowTheVisibilityTheyName) {
+    TGLScene scene;
+    auto& parent = scene.Objects().AddNewChild<TGLDummyCube>();
+    auto& mesh = parent.AddNewChild<TGLFreeForm>();
+    struct Case {
+        TGLShadowCastingMode mode;
+        bool parentVisible, selfVisible, casts;
+    };
+    const Case cases[] = {
+        {scmAlways, false, false, true},
+        {scmVisible, false, true, true},
+        {scmVisible, true, false, false},
+        {scmRecursivelyVisible, false, true, false},
+        {scmRecursivelyVisible, true, true, true},
+        {scmParentVisible, true, false, true},
+        {scmParentVisible, false, true, false},
+        {scmParentRecursivelyVisible, true, false, true},
+    };
+    for (const Case& c : cases) {
+        parent.Visible = c.parentVisible;
+        mesh.Visible = c.selfVisible;
+        TGLShadowVolumeCaster caster;
+        caster.Caster = &mesh;
+        caster.CastingMode = c.mode;
+        EXPECT_EQ(CasterCasts(caster), c.casts) << c.mode << c.parentVisible << c.selfVisible;
+    }
+    TGLShadowVolume volume;
+    volume.AddCaster(mesh, 0.0f, scmAlways);
+    mesh.Free();
+    scene.EmptyGraveyard();
+    EXPECT_FALSE(CasterCasts(volume.Occluders[0]));
+    volume.Prune();
+    EXPECT_TRUE(volume.Occluders.empty());
+}
+
+TEST(ScissorTest, ProjectedBoxCoversItsPartOfTheView) {
+    TGLCamera camera;
+    camera.Position = {0, 0, 10};
+    camera.Direction = {0, 0, -1};
+    camera.DepthOfView = 100;
+    const TMatrix vp = camera.ProjectionMatrix(200, 100) * camera.ViewMatrix();
+    const auto centre = ProjectedBoxRect({-1, -1, -1}, {1, 1, 1}, vp, 200, 100);
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_GT(centre->x, 50);
+    EXPECT_LT(centre->x + centre->width, 150);
+    EXPECT_NEAR(centre->x + centre->width / 2.0, 100.0, 1.5);
+    EXPECT_FALSE(ProjectedBoxRect({-1, -1, 20}, {1, 1, 30}, vp, 200, 100).has_value());  // behind the eye
+    const auto around = ProjectedBoxRect({-1, -1, 5}, {1, 1, 15}, vp, 200, 100);         // holds the eye
+    ASSERT_TRUE(around.has_value());
+    EXPECT_EQ(around->width, 200);
+    EXPECT_FALSE(ProjectedBoxRect({500, -1, -1}, {501, 1, 1}, vp, 200, 100).has_value());  // off to the side
+}
+
+}  // namespace
+}  // namespace scene::effects
