@@ -1,0 +1,117 @@
+// The rules of play: the tick, the keys, the hero's animation, gems, the
+// monster, the speed gem's timer and the win marker's view test.
+#include "fMain.h"
+#include "scene/viewer/keyboard.h"
+#include "scene/viewer/viewer.h"
+
+namespace rolvane {
+
+using namespace scene;
+
+namespace {
+constexpr float kDriveFactor = 500.0f;
+constexpr std::int32_t kHeroSpeedCap = 500;
+constexpr std::int32_t kSpeedGain = 12;
+constexpr float kJumpSpeed = 10.0f;
+constexpr float kPutBackX = 166.0f;
+constexpr float kDeathY = -40.0f;
+constexpr float kZoomDistance = 50.0f;
+constexpr float kStandingSpeedSquared = 0.1f;
+constexpr float kGoneX = 1000.0f;
+constexpr float kWinMarkerRadius = 0.5f;
+}  // namespace
+
+void TForm1::GLCadencer1Progress(double deltaTime, double newTime) {
+    currentTime_ = newTime;
+    HandleInput(deltaTime);
+    UpdateHeroAnimation();
+    CollisionManager1.CheckCollisions();
+    if (DCPlayer->Position.x >= kPutBackX) {
+        DCPlayer->Position.x = 80.0f;
+        DCPlayer->Position.y = 20.0f;
+    }
+    if (DCPlayer->Position.y < kDeathY && !deathShown_) {
+        // Falling goes on for ever, so the message comes once and the game
+        // ends when the player has closed it.
+        deathShown_ = true;
+        Show(kDiedText);
+        terminated_ = true;
+    }
+    if (monsterContactNow_ && newTime - lastMonsterContactTime_ > kMonsterContactGap) monsterContactNow_ = false;
+    if (GLSceneViewer1) GLSceneViewer1->Invalidate();
+}
+
+void TForm1::HandleInput(double deltaTime) {
+    glm::vec3 drive(0.0f);
+    TGLActor& hero = *PlayerNPC->Hero;
+    if (viewer::IsCharKeyDown(U'-')) CamCamera->Position.z = kZoomDistance;
+    if (viewer::IsCharKeyDown(U'd') || viewer::IsCharKeyDown(U'в')) {
+        drive.x = static_cast<float>(HeroSpeed * deltaTime * kDriveFactor);
+        hero.SetPitchAngle(hero.PitchAngle() == -360.0f ? -1.0f : hero.PitchAngle() - 1.0f);
+    }
+    if (viewer::IsCharKeyDown(U'a') || viewer::IsCharKeyDown(U'ф')) {
+        drive.x = static_cast<float>(-HeroSpeed * deltaTime * kDriveFactor);
+        hero.SetPitchAngle(hero.PitchAngle() == 360.0f ? 1.0f : hero.PitchAngle() + 1.0f);
+    }
+    if (viewer::IsCharKeyDown(U'w') || viewer::IsCharKeyDown(U'ц'))
+        PlayerBody().Jump(static_cast<float>(JumpHeight), kJumpSpeed);
+    if (viewer::IsVirtualKeyDown(27)) terminated_ = true;
+    PlayerBody().ApplyAccel(drive);
+}
+
+void TForm1::UpdateHeroAnimation() {
+    const glm::vec3 speed = PlayerBody().Speed();
+    const std::string name = glm::dot(speed, speed) < kStandingSpeedSquared ? "no" : "";
+    TGLActor& hero = *PlayerNPC->Hero;
+    if (hero.CurrentAnimation() != name) hero.SwitchToAnimation(name, false);
+}
+
+void TForm1::CollisionManager1Collision(TGLBaseSceneObject& object1, TGLBaseSceneObject& object2) {
+    auto isPair = [&](TGLBaseSceneObject* gem) {
+        return (&object1 == DCPlayer && &object2 == gem) || (&object2 == DCPlayer && &object1 == gem);
+    };
+    if (isPair(PlayerNPC->PowerGem)) {
+        HasPower = true;
+        PlayerNPC->PowerGem->Position.x = kGoneX;
+        PlayerNPC->Hero->Scale *= 1.5f;
+    }
+    if (isPair(PlayerNPC->JumpGem)) {
+        PlayerNPC->JumpGem->Position.x = kGoneX;
+        DCPlayer->Position = {20.0f, 5.0f, 0.0f};
+    }
+    if (isPair(PlayerNPC->SpeedGem)) {
+        BrilliantBonuses->PlaceSpeedGem(*PlayerNPC->SpeedGem);
+        if (HeroSpeed < kHeroSpeedCap) HeroSpeed += kSpeedGain;
+    }
+}
+
+void TForm1::DCPlayerBehaviours0Collision(TGLBaseSceneObject* objectHit) {
+    if (objectHit != DCMonster) return;
+    if (HasPower) {
+        DCMonster->Position.x = kGoneX;
+        PlayerNPC->WinMarker->Position.x = -5.0f;
+        JumpHeight = 12;
+        return;
+    }
+    // The hero keeps pressing against the monster for many steps: one
+    // message per contact.
+    if (!monsterContactNow_) {
+        monsterContactNow_ = true;
+        Show(kLostText);
+    }
+    lastMonsterContactTime_ = currentTime_;
+}
+
+void TForm1::Timer1Timer() { BrilliantBonuses->PlaceSpeedGem(*PlayerNPC->SpeedGem); }
+
+void TForm1::GLDirectOpenGL1Render(const TRenderContextInfo& rci) {
+    if (winShown_) return;
+    if (!rci.frustum.SphereInside(PlayerNPC->WinMarker->AbsolutePosition(), kWinMarkerRadius)) return;
+    // The marker stays in view once it is there: one message, then the game
+    // is over.
+    winShown_ = true;
+    Show(kWonText);
+    terminated_ = true;
+}
+
+}  // namespace rolvane

@@ -1,0 +1,29 @@
+#pragma once
+// A started game without a window: the keys come from a script, messages
+// are collected instead of shown.
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fMain.h"
+
+namespace rolvane::test {
+
+class GameTest : public ::testing::Test {
+protected:
+    GameTest();
+    ~GameTest() override;
+
+    void HoldKeys(const std::set<char32_t>& keys);
+    // n cadencer steps of dt seconds (keys as held).
+    void Steps(int n, double dt = 0.02);
+    scene::physics::TGLDCEDynamic& Body() { return form.PlayerBody(); }
+    TPlayerNPC& Npc() { return *form.PlayerNPC; }
+
+    TForm1 form{ROLVANE_DATA_DIR};
+    std::vector<std::string> boxes;  // every text shown, in order
+};
+
+}  // namespace rolvane::test

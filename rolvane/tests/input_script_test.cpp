@@ -1,0 +1,65 @@
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "input_script.h"
+#include "program_options.h"
+
+namespace rolvane::test {
+namespace {
+
+TEST(InputScript, ReadsEventsKeysAndComments) {
+    const auto events = ParseInputScript(
+        "# start\n0 key-down d\n\n1.5 key-up d   # let go\n1.5 key-down ESC\n0.25 key-down в\r\n2 key-down ф\n2 key-down ц\n3 key-down -\n",
+        "s.txt");
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[0].Key, U'd');
+    EXPECT_TRUE(events[0].Down);
+    EXPECT_EQ(events[1].Key, U'в');  // sorted by time
+    EXPECT_EQ(events[1].Time, 0.25);
+    EXPECT_FALSE(events[2].Down);
+    EXPECT_EQ(events[2].Line, 4);
+    EXPECT_EQ(events[3].Key, U'\x1b');
+    EXPECT_EQ(events[4].Key, U'ф');
+    EXPECT_EQ(events[5].Key, U'ц');
+    EXPECT_EQ(events[6].Key, U'-');
+}
+
+TEST(InputScript, BadLinesAreNamed) {
+    const char* bad[] = {"0 key-down d\nx key-down d\n", "0 key-down d\n1 key-press d\n", "0 key-down d\n1 key-down q\n",
+                         "0 key-down d\n-1 key-down d\n", "0 key-down d\n1 key-down\n", "0 key-down d\n1e999 key-up d\n",
+                         "0 key-down d\n1 key-up d extra\n", "0 key-down d\n1 key-up D\n"};
+    for (const char* text : bad) {
+        try {
+            ParseInputScript(text, "moves.txt");
+            ADD_FAILURE() << text;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("moves.txt:2:"), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(ProgramOptions, ReadsEveryFlag) {
+    const auto o = ParseProgramOptions({"--window", "--headless", "--frames", "100", "--seed", "7", "--fixed-step",
+                                        "0.02", "--input", "in.txt", "--trace", "t.jsonl", "--screenshot-at",
+                                        "1,50,99", "--screenshot-dir", "shots", "--data", "d"});
+    EXPECT_TRUE(o.Window && o.Headless);
+    EXPECT_EQ(*o.Frames, 100);
+    EXPECT_EQ(*o.Seed, 7u);
+    EXPECT_EQ(*o.FixedStep, 0.02);
+    EXPECT_EQ(o.InputFile, "in.txt");
+    EXPECT_EQ(o.TraceFile, "t.jsonl");
+    EXPECT_EQ(o.ScreenshotAt, (std::set<std::int64_t>{1, 50, 99}));
+    EXPECT_EQ(o.DataDir, "d");
+}
+
+TEST(ProgramOptions, RejectsBadFlags) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"}, {"--frames", "ten"}, {"--fixed-step", "0"}, {"--fixed-step", "nan"}, {"--bogus"},
+        {"--screenshot-at", "5"}, {"--screenshot-at", "1,,2", "--screenshot-dir", "x"}, {"--seed", "-3"}};
+    for (const auto& arguments : bad) EXPECT_THROW(ParseProgramOptions(arguments), std::runtime_error) << arguments[0];
+}
+
+}  // namespace
+}  // namespace rolvane::test

@@ -1,0 +1,226 @@
+#include <cmath>
+#include <vector>
+
+#include <algorithm>
+#include <tuple>
+
+#include "game_fixture.h"
+#include "scene/viewer/keyboard.h"
+
+namespace rolvane::test {
+namespace {
+
+using RulesTest = GameTest;
+
+TEST_F(RulesTest, HoldingDAddsTheDriveOfTheTick) {
+    struct Case {
+        char32_t key;
+        float drive;
+    } cases[] = {{U'd', 2000.0f}, {U'в', 2000.0f}, {U'a', -2000.0f}, {U'ф', -2000.0f}};
+    for (const Case& c : cases) {
+        HoldKeys({c.key});
+        const float before = Body().PendingAccel().x;
+        form.HandleInput(0.02);
+        EXPECT_FLOAT_EQ(Body().PendingAccel().x - before, c.drive);
+        Body().SetSpeed(glm::vec3(0.0f));
+        Steps(1, 0.0);  // the next move takes and clears the pending drive
+    }
+}
+
+TEST_F(RulesTest, BothKeysDriveLeftAndLeaveThePitch) {
+    HoldKeys({U'd', U'a'});
+    const float pitch = Npc().Hero->PitchAngle();
+    form.HandleInput(0.02);
+    EXPECT_FLOAT_EQ(Body().PendingAccel().x, -2000.0f);
+    EXPECT_FLOAT_EQ(Npc().Hero->PitchAngle(), pitch);
+}
+
+TEST_F(RulesTest, PitchRunsDownToMinus360ThenWrapsToMinus1) {
+    HoldKeys({U'd'});
+    std::vector<float> pitches;
+    for (int i = 0; i < 453; ++i) {
+        form.HandleInput(0.02);
+        pitches.push_back(Npc().Hero->PitchAngle());
+    }
+    EXPECT_EQ(pitches[0], 89.0f);
+    EXPECT_EQ(pitches[89], 0.0f);
+    EXPECT_EQ(pitches[449], -360.0f);
+    EXPECT_EQ(pitches[450], -1.0f);
+    EXPECT_EQ(pitches[451], -2.0f);
+}
+
+TEST_F(RulesTest, PitchRunsUpTo360ThenWrapsTo1) {
+    HoldKeys({U'a'});
+    for (int i = 0; i < 270; ++i) form.HandleInput(0.02);
+    EXPECT_EQ(Npc().Hero->PitchAngle(), 360.0f);
+    form.HandleInput(0.02);
+    EXPECT_EQ(Npc().Hero->PitchAngle(), 1.0f);
+}
+
+TEST_F(RulesTest, TwentyFiveSpeedGemsReachExactly500) {
+    for (int taken = 1; taken <= 30; ++taken) {
+        form.DCPlayer->Position = Npc().SpeedGem->Position;  // the gem is inside the hero's cube
+        form.CollisionManager1.CheckCollisions();
+        EXPECT_EQ(form.HeroSpeed, std::min(200 + 12 * taken, 500)) << "after gem " << taken;
+    }
+}
+
+TEST_F(RulesTest, JumpGemSendsTheHeroBackAndLeaves) {
+    form.DCPlayer->Position = Npc().JumpGem->Position + glm::vec3(0.4f, -0.4f, 0.0f);
+    form.CollisionManager1.CheckCollisions();
+    EXPECT_EQ(form.DCPlayer->Position, glm::vec3(20.0f, 5.0f, 0.0f));
+    EXPECT_EQ(Npc().JumpGem->Position.x, 1000.0f);
+    EXPECT_EQ(form.HeroSpeed, 200);
+}
+
+TEST_F(RulesTest, PowerGemGivesPowerAndGrowsTheHero) {
+    form.DCPlayer->Position = Npc().PowerGem->Position;
+    form.CollisionManager1.CheckCollisions();
+    EXPECT_TRUE(form.HasPower);
+    EXPECT_EQ(Npc().PowerGem->Position.x, 1000.0f);
+    EXPECT_EQ(Npc().Hero->Scale, glm::vec3(1.5f));
+}
+
+TEST_F(RulesTest, GemsOutsideTheCubeAreNotTaken) {
+    form.DCPlayer->Position = Npc().PowerGem->Position + glm::vec3(0.6f, 0.0f, 0.0f);
+    form.CollisionManager1.CheckCollisions();
+    EXPECT_FALSE(form.HasPower);
+}
+
+// The hero on the upper ledge rolls right into the monster.
+void RollIntoMonster(GameTest& test, TForm1& form) {
+    form.DCPlayer->Position = {130.0f, 13.6f, 0.0f};
+    scene::viewer::SetScriptedKeys({U'd'}, true);
+    for (int i = 0; i < 150; ++i) form.GLCadencer1.Progress();
+    (void)test;
+}
+
+TEST_F(RulesTest, MonsterWithoutPowerShowsTheLossOncePerContactAndChangesNothing) {
+    RollIntoMonster(*this, form);
+    EXPECT_EQ(boxes, std::vector<std::string>{kLostText});
+    EXPECT_EQ(form.DCMonster->Position, glm::vec3(140.0f, 15.0f, 0.0f));
+    EXPECT_EQ(Npc().WinMarker->Position.x, -1000.0f);
+    EXPECT_EQ(form.JumpHeight, 2);
+    EXPECT_FALSE(form.HasPower);
+    EXPECT_LT(form.DCPlayer->Position.x, 137.0f) << "the monster blocks the hero";
+    EXPECT_FALSE(form.Terminated());
+
+    // Backing off ends the contact; the next touch is a new one.
+    HoldKeys({U'a'});
+    Steps(40);
+    HoldKeys({U'd'});
+    Steps(150);
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(RulesTest, MonsterWithPowerLeavesAndRaisesTheJump) {
+    form.HasPower = true;
+    RollIntoMonster(*this, form);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form.DCMonster->Position.x, 1000.0f);
+    EXPECT_EQ(Npc().WinMarker->Position, glm::vec3(-5.0f, 9.0f, 0.0f));
+    EXPECT_EQ(form.JumpHeight, 12);
+}
+
+float JumpRise(GameTest& test, TForm1& form) {
+    scene::viewer::SetScriptedKeys({}, true);
+    form.DCPlayer->Position = {20.0f, 5.0f, 0.0f};
+    for (int i = 0; i < 100; ++i) form.GLCadencer1.Progress();
+    const float ground = form.DCPlayer->Position.y;
+    scene::viewer::SetScriptedKeys({U'w'}, true);
+    form.GLCadencer1.Progress();
+    scene::viewer::SetScriptedKeys({}, true);
+    float top = ground;
+    for (int i = 0; i < 200; ++i) {
+        form.GLCadencer1.Progress();
+        top = std::max(top, form.DCPlayer->Position.y);
+    }
+    (void)test;
+    return top - ground;
+}
+
+TEST_F(RulesTest, JumpRisesByJumpHeight) {
+    const float low = JumpRise(*this, form);
+    EXPECT_GT(low, 1.9f);
+    EXPECT_LT(low, 3.5f);
+    form.JumpHeight = 12;
+    const float high = JumpRise(*this, form);
+    EXPECT_GT(high, 11.9f);
+    EXPECT_LT(high, 13.5f);
+}
+
+TEST_F(RulesTest, HeroIsPutBackAt166ButNotAt165_9) {
+    struct Case {
+        float x;
+        glm::vec3 after;
+    } cases[] = {{166.0f, {80.0f, 20.0f, 3.0f}}, {165.9f, {165.9f, -10.0f, 3.0f}}, {170.0f, {80.0f, 20.0f, 3.0f}}};
+    for (const Case& c : cases) {
+        form.DCPlayer->Position = {c.x, -10.0f, 3.0f};
+        form.GLCadencer1Progress(0.02, 1.0);
+        EXPECT_EQ(form.DCPlayer->Position, c.after) << c.x;
+    }
+}
+
+TEST_F(RulesTest, ZoomKeySetsTheCameraDistanceOnce) {
+    EXPECT_EQ(form.CamCamera->Position.z, 15.0f);
+    HoldKeys({U'-'});
+    form.HandleInput(0.02);
+    EXPECT_EQ(form.CamCamera->Position.z, 50.0f);
+    HoldKeys({});
+    form.HandleInput(0.02);
+    EXPECT_EQ(form.CamCamera->Position.z, 50.0f);
+}
+
+TEST_F(RulesTest, EscapeEndsTheGame) {
+    HoldKeys({U'\x1b'});
+    form.HandleInput(0.02);
+    EXPECT_TRUE(form.Terminated());
+}
+
+TEST_F(RulesTest, FallingBelowMinus40ShowsTheDeathOnceAndEndsTheGame) {
+    form.DCPlayer->Position = {90.0f, -39.9f, 0.0f};
+    form.GLCadencer1Progress(0.02, 1.0);
+    EXPECT_TRUE(boxes.empty());
+    form.DCPlayer->Position.y = -40.5f;
+    form.GLCadencer1Progress(0.02, 1.02);
+    form.GLCadencer1Progress(0.02, 1.04);
+    EXPECT_EQ(boxes, std::vector<std::string>{kDiedText});
+    EXPECT_EQ(form.TakeShownMessages(), std::vector<std::string>{kDiedText});
+    EXPECT_TRUE(form.Terminated());
+}
+
+TEST_F(RulesTest, WinMarkerInViewShowsTheWinOnce) {
+    scene::TRenderContextInfo rci;
+    rci.frustum = form.CamCamera->Frustum(640, 480);
+    form.GLDirectOpenGL1Render(rci);
+    EXPECT_TRUE(boxes.empty()) << "the marker waits at x = -1000";
+    Npc().WinMarker->Position.x = -5.0f;
+    form.GLDirectOpenGL1Render(rci);
+    form.GLDirectOpenGL1Render(rci);
+    EXPECT_EQ(boxes, std::vector<std::string>{kWonText});
+    EXPECT_TRUE(form.Terminated());
+}
+
+TEST_F(RulesTest, StandingHeroSwitchesToNoAndAnUnknownNameChangesNothing) {
+    EXPECT_EQ(Npc().Hero->CurrentAnimation(), "");
+    form.UpdateHeroAnimation();
+    EXPECT_EQ(Npc().Hero->CurrentAnimation(), "no");
+    EXPECT_EQ(Npc().Hero->CurrentFrame(), kNoAnimationFirstFrame);
+    Body().SetSpeed({5.0f, 0.0f, 0.0f});
+    form.UpdateHeroAnimation();
+    EXPECT_EQ(Npc().Hero->CurrentAnimation(), "no");
+}
+
+TEST_F(RulesTest, TimerMovesTheSpeedGemEveryTenSeconds) {
+    EXPECT_EQ(form.Timer1.Interval, 10000);
+    std::vector<glm::vec3> places;
+    for (int i = 0; i < 20; ++i) {
+        form.Timer1Timer();
+        places.push_back(Npc().SpeedGem->Position);
+    }
+    std::sort(places.begin(), places.end(), [](auto& a, auto& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+    EXPECT_GT(std::unique(places.begin(), places.end()) - places.begin(), 3);
+}
+
+}  // namespace
+}  // namespace rolvane::test

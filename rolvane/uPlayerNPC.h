@@ -1,0 +1,57 @@
+#pragma once
+// TPlayerNPC: makes every model of the game except the level blocks and the
+// sky, and keeps a reference to each for the rules.
+#include <string>
+
+#include "scene/core/actor.h"
+#include "scene/core/material.h"
+#include "scene/core/mesh.h"
+#include "scene/core/scene.h"
+#include "scene/physics/collision_manager.h"
+#include "scene/physics/dce_manager.h"
+
+namespace rolvane {
+
+class TPlayerNPC {
+public:
+    // Loads the models from programFolder + "Models\..."; throws when a model
+    // file is missing or damaged.
+    TPlayerNPC(const std::string& programFolder, scene::TGLDummyCube& playerHolder, scene::TGLDummyCube& monsterHolder,
+               scene::TGLMaterialLibrary& library, scene::TGLScene& scene, scene::physics::TGLDCEManager& dceManager,
+               scene::physics::TCollisionManager& collisionManager);
+
+    scene::TGLActor* Hero = nullptr;
+    scene::TGLActor* Monster = nullptr;
+    scene::TGLActor* WinMarker = nullptr;
+    scene::TGLFreeForm* Oven = nullptr;
+    scene::TGLFreeForm* TerrainCube = nullptr;
+    scene::TGLFreeForm* SpeedGem = nullptr;
+    scene::TGLFreeForm* PowerGem = nullptr;
+    scene::TGLFreeForm* JumpGem = nullptr;
+
+private:
+    void CreateHero(scene::TGLDummyCube& holder, scene::TGLMaterialLibrary& library);
+    void CreateMonster(scene::TGLDummyCube& holder, scene::TGLMaterialLibrary& library);
+    void CreateWinMarker(scene::TGLScene& scene, scene::TGLMaterialLibrary& library,
+                         scene::physics::TGLDCEManager& dceManager);
+    void CreateOven(scene::TGLScene& scene, scene::TGLMaterialLibrary& library,
+                    scene::physics::TGLDCEManager& dceManager);
+    void CreateTerrainCube(scene::TGLScene& scene, scene::TGLMaterialLibrary& library,
+                           scene::physics::TGLDCEManager& dceManager);
+    void CreateGems(scene::TGLScene& scene, scene::TGLMaterialLibrary& library,
+                    scene::physics::TCollisionManager& collisionManager);
+
+    // Steps 2 to 4 of every object: model, libraries and material, pitch 90
+    // then the roll.
+    void Dress(scene::TGLBaseMesh& object, const std::string& modelFile, scene::TGLMaterialLibrary& library,
+               const std::string& materialName, float roll) const;
+
+    std::string programFolder_;
+};
+
+// The hero model's "no" animation: the 12 frames of the side-to-side shake
+// that follow the 16 frames of one roll.
+inline constexpr int kNoAnimationFirstFrame = 16;
+inline constexpr int kNoAnimationLastFrame = 27;
+
+}  // namespace rolvane
