@@ -64,7 +64,7 @@ void RecordTick(std::uint64_t tick) {
 std::intptr_t MainWindowProc(platform::WindowHandle window, platform::MessageKind kind, std::uintptr_t) {
     switch (kind) {
         case platform::MessageKind::Create:
-            // The title screen's level is loaded here once the level module exists.
+            LoadTitleLevel();
             platform::SetTimer(window, TickTimerId, TickPeriodMs);
             return 0;
         case platform::MessageKind::Timer:

@@ -1,12 +1,20 @@
 #include "mainengine.h"
 
+#include "Aliens.h"
 #include "Core_Graphic.h"
 #include "Core_Input.h"
 #include "Core_Sound.h"
+#include "SysUtilsEx.h"
+#include "Weaponry.h"
+#include "curtain.h"
 #include "ddutil.h"
 #include "defs.h"
-#include "game_random.h"
+#include "level.h"
+#include "music_control.h"
+#include "screens.h"
+#include "statusbar.h"
 #include "tick_events.h"
+#include "zelvoran.h"
 
 namespace {
 
@@ -42,21 +50,74 @@ const SoundFile Sounds[] = {
     {&LaserBonusSound, "sound\\extra_laser.wav"},    {&ExplosionSound, "sound\\explo_normal.wav"},
 };
 
+constexpr std::uint8_t FreshLives = 3;
+constexpr std::int32_t LevelExitTicks = 60;
+
+// The number of the level file that Level holds. The boss sets LevelNumber
+// back to 1 without reading level 1; the return to the title reads it then.
+std::uint8_t LoadedLevelNumber = 1;
+
+// A level read after the first: "levels\level" + number + ".tl".
+void ReadLevel(std::uint8_t number) {
+    Clear(Level);
+    LoadFromFile(Level, LevelFileName(number));
+    LoadedLevelNumber = number;
+    Init(EnemyEngine, Level);
+}
+
 void NextLevel() {
     ++LevelNumber;
-    // Loading the level, the enemies and the hero's respawn join here with
-    // the level and actor modules.
+    ReadLevel(LevelNumber);
+    Hero.Respawn(Level.StartX, Level.StartY);
     StartMusic("mdat.world_1");
 }
 
-void ResetCurtain(std::uint8_t state, std::uint8_t cellValue) {
-    CurtainState = state;
-    CurtainGrid.fill(cellValue);
-    Walkers = {TWalker{9, 7, 0, -1}, TWalker{10, 7, 0, -1}, TWalker{9, 6, 0, 1}, TWalker{10, 6, 0, 1}};
-    FrameCounter = 0;
+// After the boss the emptied boss level has no exit and no enemy: a new game
+// there could never end. The next game starts on the level the number says.
+void ReturnToNumberedLevel() {
+    if (LoadedLevelNumber == LevelNumber) return;
+    ReadLevel(LevelNumber);
+    Hero.RespawnX = Level.StartX;
+    Hero.RespawnY = Level.StartY;
+    Hero.X = Level.StartX;
+    Hero.Y = Level.StartY;
+}
+
+void DecideAfterClosing() {
+    if (Hero.Lives == GameOverLives) {
+        // Game over: the next game goes on where this one ended, with the
+        // old score and crystals; the music is left as it is.
+        Hero.Lives = FreshLives;
+        EnterTitleScreen();
+        ReturnToNumberedLevel();
+    } else {
+        StartCurtainOpen();
+    }
+}
+
+void PlayStep() {
+    Update(EnemyEngine, ScrollX, ScrollY);
+    Hero.Update();
+    const TRect heroBox = HeroBox();
+    CheckHero(EnemyEngine, heroBox);
+    if (Hero.Weapon) CheckShots(EnemyEngine, *Hero.Weapon);
+    CollectCrystals(Level, heroBox);
+    TouchObjects(Level, heroBox);
+}
+
+void DrawPlayField() {
+    ClearBackBuffer(150, 100, 255);
+    DrawTiles(Level, ScrollX, ScrollY);
+    DrawCrystals(Level, ScrollX, ScrollY);
+    Hero.Draw();
+    Draw(EnemyEngine, ScrollX, ScrollY);
+    DrawStatusBar();
+    if (CurtainState == CurtainClosing || CurtainState == CurtainOpening) DrawCurtain();
 }
 
 }  // namespace
+
+std::string LevelFileName(std::uint8_t number) { return "levels\\level" + NumberToText(number) + ".tl"; }
 
 void ReadInput() {
     if (ActionCountdown > 0) return;
@@ -70,8 +131,16 @@ void ReadInput() {
         BeginGame();
         return;
     }
-    // In play with the curtain open the arrows and Left Ctrl drive the hero
-    // once the hero module is in.
+    if (ScreenState == ScreenPlaying && CurtainState == CurtainOpen) {
+        std::int32_t horizontal = 0;
+        if (KeyDown(keys, platform::KeyRight)) horizontal = 1;
+        if (KeyDown(keys, platform::KeyLeft)) horizontal = -1;
+        std::int32_t vertical = 0;
+        if (KeyDown(keys, platform::KeyUp)) vertical = -1;
+        if (KeyDown(keys, platform::KeyDown)) vertical = 1;
+        Hero.Move(horizontal, vertical);
+        if (KeyDown(keys, platform::KeyLeftControl)) Hero.Fire();
+    }
 }
 
 void UpdateGame() {
@@ -84,29 +153,23 @@ void UpdateGame() {
         if (DelayedAction) DelayedAction();
         ActionCountdown = -1;
     }
-    if (ScreenState == ScreenSplash) {
-        if (FrameCounter == 186) FadeOutActive = 1;
-        if (FrameCounter == 250) {
-            ScreenState = ScreenTitle;
-            FadeInActive = 1;
-        }
-    }
-    if (ScreenState == ScreenTitle) {
-        if (TitleLogoState == 1) TitleLogoY -= 2;
-        if (TitleLogoY <= 8) TitleLogoState = 2;
-        if (TitleLogoState == 0 && !FadeInActive) TitleLogoState = 1;
-    }
+    if (ScreenState == ScreenSplash) UpdateSplash();
+    if (ScreenState == ScreenTitle) UpdateTitle();
+    if (ScreenState != ScreenPlaying) return;
+    // The three tests follow each other: a death in play closes the curtain
+    // in the same tick; the end of a phase shows in the next.
+    if (CurtainState == CurtainOpen) PlayStep();
+    if (CurtainState == CurtainOpening) CurtainStep();
+    if (CurtainState == CurtainClosing && CurtainStep() == CurtainStepResult::ClosingEnded) DecideAfterClosing();
 }
 
 void RenderFrame() {
     if (ScreenState == ScreenSplash) {
-        ClearBackBuffer(0, 0, 0);
-        BltSprite(80, 0, SplashSurface);
+        DrawSplash();
     } else if (ScreenState == ScreenTitle) {
-        ClearBackBuffer(0, 0, 0);
-        BltSprite(0, TitleLogoY, LogoSurface);
+        DrawTitle();
     } else if (ScreenState == ScreenPlaying) {
-        ClearBackBuffer(150, 100, 255);
+        DrawPlayField();
     }
     if (FadeOutActive) FadeOutStep();
     if (FadeInActive) FadeInStep();
@@ -121,16 +184,19 @@ void LoadAssets() {
     InitInput(MainWindow);
     InitSound(MainWindow);
     for (const auto& sound : Sounds) LoadWave(sound.name, *sound.buffer);
-    for (auto& star : Stars) {
-        star.Frame = static_cast<std::uint8_t>(Random(12));
-        star.X = static_cast<std::int16_t>(Random(320));
-        star.Y = static_cast<std::uint8_t>(Random(80));
-    }
-    // The first level, the enemies, the hero and its weapon load here once
-    // their modules are in.
+    ScatterStars();
+    LoadFromFile(Level, "levels/level1.tl");
+    LoadedLevelNumber = 1;
+    Init(EnemyEngine, Level);
+    Hero.Create(Level.StartX, Level.StartY);
+    Hero.LoadBitmaps();
+    Laser.Create();
+    Hero.Weapon = &Laser;
     FadeInActive = 1;
     StartMusic("mdat.Z2_Title");
 }
+
+void LoadTitleLevel() { LoadFromFile(LogoLevel, "levels/logo.tl"); }
 
 platform::Result RestoreSurfaces() {
     if (const Surface primary = platform::PrimarySurface()) {
@@ -150,8 +216,11 @@ platform::Result RestoreSurfaces() {
         DDReLoadBitmap(*picture.surface, picture.name);
         platform::RestoreSurface(**picture.surface);
     }
-    // The hero's and the laser's pictures reload here once those modules are in.
-    return platform::ResultOk;
+    const platform::Result heroResult = Hero.ReloadBitmaps();
+    Laser.ReloadImage();
+    // The hero's reload answers for its last picture; one that never loaded
+    // has nothing to restore and must not keep the display from coming back.
+    return Hero.WalkWest ? heroResult : platform::ResultOk;
 }
 
 void BeginGame() {
@@ -164,19 +233,25 @@ void BeginGame() {
 void BeginLevelExit() {
     PlaySound(LevelDoneSound);
     StopMusic();
-    ActionCountdown = 60;
+    ActionCountdown = LevelExitTicks;
     DelayedAction = NextLevel;
 }
 
 void StartCurtainOpen() {
-    // The hero's Update that places the camera joins here with the hero module.
-    ResetCurtain(CurtainOpening, 255);
+    CurtainState = CurtainOpening;
+    // The hero and the camera in place for the first picture under the curtain.
+    Hero.Update();
+    ResetCurtain(CurtainOpening, CellWhole);
 }
 
-void StartCurtainClose() { ResetCurtain(CurtainClosing, 8); }
+void StartCurtainClose() { ResetCurtain(CurtainClosing, CellEmpty); }
 
-// The outside music player is started and ended here once it exists; the
-// calls are already recorded for the trace.
-void StartMusic(const std::string& moduleName) { NoteMusicStart(moduleName); }
+void StartMusic(const std::string& moduleName) {
+    NoteMusicStart(moduleName);
+    StartMusicPlayer(moduleName);
+}
 
-void StopMusic() { NoteMusicStop(); }
+void StopMusic() {
+    NoteMusicStop();
+    StopMusicPlayer();
+}

@@ -2,6 +2,7 @@
 // The flow of the game: the tick's input, logic and drawing, the loading of
 // every asset and their restore after a display loss, and the hooks the
 // actors call back into.
+#include <cstdint>
 #include <string>
 
 #include "platform/result_codes.h"
@@ -20,3 +21,8 @@ void StartCurtainOpen();
 
 void StartMusic(const std::string& moduleName);
 void StopMusic();
+
+// "levels\level" + number + ".tl", the name of a level read after the first.
+std::string LevelFileName(std::uint8_t number);
+// Reads the title's logo level (at window creation).
+void LoadTitleLevel();

@@ -3,6 +3,7 @@
 #include "Aliens.h"
 #include "Weaponry.h"
 #include "defs.h"
+#include "flow_trace.h"
 #include "level.h"
 #include "zelvoran.h"
 
@@ -71,4 +72,5 @@ void WriteGameStateTrace(common::JsonWriter& json) {
         .endObject();
     WriteLaser(json);
     WriteEnemies(json);
+    WriteFlowTrace(json);
 }

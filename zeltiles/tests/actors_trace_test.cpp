@@ -40,7 +40,7 @@ TEST(ActorsTrace, WritesCameraHeroLevelLaserAndEnemiesInSlotOrder) {
         "\"Enemies\":[{\"Kind\":\"TBoss\",\"X\":300,\"Y\":20,\"HitPoints\":200,\"Active\":true,\"Dead\":false},"
         "{\"Kind\":\"TBonus\",\"X\":";
     EXPECT_EQ(line.substr(0, expectedStart.size()), expectedStart);
-    EXPECT_NE(line.find("\"HitPoints\":0,\"Active\":true,\"Dead\":false}]}"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"HitPoints\":0,\"Active\":true,\"Dead\":false}],"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Core_Sound.h"
 #include "GameMain.h"
 #include "defs.h"
+#include "level_file.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 
@@ -144,6 +145,9 @@ void WriteEngineGameFolder(const std::filesystem::path& folder) {
                             "explo_normal"};
     for (const char* name : sounds)
         WriteFile(folder / "sound" / (std::string(name) + ".wav"), MakeWave(WaveSpec{}));
+    // The title's logo and the first level, both empty.
+    WriteFile(folder / "levels/logo.tl", EncodeLevelFile(TLevelFileData{}));
+    WriteFile(folder / "levels/level1.tl", EncodeLevelFile(TLevelFileData{}));
 }
 
 TempDir::TempDir() {
@@ -157,11 +161,23 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+// The game's window procedure without the title level's loading at
+// creation, so a display needs no game folder.
+std::intptr_t DisplayWindowProc(platform::WindowHandle window, platform::MessageKind kind, std::uintptr_t param) {
+    if (kind == platform::MessageKind::Create) {
+        platform::SetTimer(window, 1, 30);
+        return 0;
+    }
+    return MainWindowProc(window, kind, param);
+}
+}  // namespace
+
 HeadlessDisplay::HeadlessDisplay(const std::filesystem::path& gameFolder) {
     platform::InitPlatform(platform::PlatformOptions{true, false});
     platform::SetGameFolder(gameFolder.string());
     ResetTickDispatcher();
-    MainWindow = platform::CreateMainWindow("test", MainWindowProc);
+    MainWindow = platform::CreateMainWindow("test", DisplayWindowProc);
     InitDisplay(MainWindow);
     AttachBackBuffer();
     InitGamma();

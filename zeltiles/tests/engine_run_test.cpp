@@ -143,7 +143,8 @@ TEST_F(RunTest, MissingPicturesLeaveEmptySurfacesAndTheGameRuns) {
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     common::RgbImage picture;
     ASSERT_TRUE(common::ReadPng((work.path() / "shots/tick-000100.png").string(), &picture));
-    for (std::uint8_t value : picture.pixels) ASSERT_EQ(value, 0);
+    // The splash picture's place stays black; the credits below it are text.
+    for (std::size_t i = 0; i < std::size_t{320} * 160 * 3; ++i) ASSERT_EQ(picture.pixels[i], 0) << i;
 }
 
 }  // namespace

@@ -16,12 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Ticks of the recorded run at which the goldens are taken.
+// The recorded run: its seed and length, and the ticks at which the goldens
+// are taken (splash, complete title, play, the curtain closing half way).
+constexpr const char* PlaythroughSeed = "5";
+constexpr std::uint64_t PlaythroughFrames = 4300;
+constexpr std::uint64_t PlaythroughPlayTick = 700;
+constexpr std::uint64_t PlaythroughCurtainTick = 1245;
+
 const std::map<std::string, std::uint64_t> GoldenTicks = {
     {"splash", 120},
     {"title", 400},
-    {"play", PLAYTHROUGH_PLAY_TICK},
-    {"curtain", PLAYTHROUGH_CURTAIN_TICK},
+    {"play", PlaythroughPlayTick},
+    {"curtain", PlaythroughCurtainTick},
 };
 
 // Small differences (rounding in a backend) pass; a wrong picture does not.
@@ -55,9 +61,9 @@ TEST(FlowContent, PlaythroughFromTheSplashToTheBoss) {
     std::string ticks;
     for (const auto& [name, tick] : GoldenTicks) ticks += (ticks.empty() ? "" : ",") + std::to_string(tick);
     const RunResult run = RunGame(work.path(), BuiltGameFolder(),
-                                  "--seed " PLAYTHROUGH_SEED " --frames " PLAYTHROUGH_FRAMES " --input '" ZELTILES_PLAYTHROUGH
-                                  "' --trace t.jsonl --screenshot-dir shots --screenshot-at " +
-                                      ticks);
+                                  std::string("--seed ") + PlaythroughSeed + " --frames " +
+                                      std::to_string(PlaythroughFrames) + " --input '" ZELTILES_PLAYTHROUGH
+                                      "' --trace t.jsonl --screenshot-dir shots --screenshot-at " + ticks);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto trace = ReadLines(work.path() / "t.jsonl");
     ASSERT_FALSE(trace.empty());
@@ -68,8 +74,6 @@ TEST(FlowContent, PlaythroughFromTheSplashToTheBoss) {
     std::size_t bossKilledTick = 0, titleTick = 0;
     for (std::size_t i = 0; i < trace.size(); ++i) {
         const auto& line = trace[i];
-        const std::int64_t level = TraceNumber(line, "LevelNumber");
-        if (!bossKilledTick && (levels.empty() || levels.back() != level)) levels.push_back(level);
         // The boss's Killed runs at the start of the frame after its death.
         if (!bossKilledTick && i > 0 && Has(trace[i - 1], "\"Kind\":\"TBoss\"") && !Has(line, "\"Kind\":\"TBoss\"")) {
             bossKilledTick = i + 1;
@@ -77,6 +81,8 @@ TEST(FlowContent, PlaythroughFromTheSplashToTheBoss) {
             bossScoreAfter = TraceNumber(line, "Score");
         }
         if (bossKilledTick && !titleTick && TraceNumber(line, "ScreenState") == 1) titleTick = i + 1;
+        const std::int64_t level = TraceNumber(line, "LevelNumber");
+        if (!bossKilledTick && (levels.empty() || levels.back() != level)) levels.push_back(level);
     }
     EXPECT_EQ(levels, (std::vector<std::int64_t>{1, 2, 3, 4}));
     ASSERT_NE(bossKilledTick, 0u) << "the boss was not destroyed";
@@ -85,7 +91,9 @@ TEST(FlowContent, PlaythroughFromTheSplashToTheBoss) {
     EXPECT_EQ(TraceNumber(killed, "ActionCountdown"), 60);
     EXPECT_EQ(TraceNumber(killed, "LevelNumber"), 1);
     EXPECT_TRUE(Has(killed, "\"Music\":[{\"op\":\"stop\"}]")) << killed.substr(0, 300);
-    EXPECT_TRUE(Has(trace[bossKilledTick + 60 - 1], "\"Music\":[{\"op\":\"start\",\"module\":\"mdat.Z2_Title\"}]"));
+    // Sixty still ticks, then BossDefeated starts the title music.
+    EXPECT_EQ(TraceNumber(trace[bossKilledTick + 60 - 1], "ActionCountdown"), 0);
+    EXPECT_TRUE(Has(trace[bossKilledTick + 61 - 1], "\"Music\":[{\"op\":\"start\",\"module\":\"mdat.Z2_Title\"}]"));
     ASSERT_NE(titleTick, 0u) << "the title did not return";
     const auto& title = trace[titleTick - 1];
     EXPECT_EQ(TraceNumber(title, "Lives"), 3);

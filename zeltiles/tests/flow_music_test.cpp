@@ -28,8 +28,8 @@ void WriteFakePlayer(const fs::path& gameFolder) {
     std::ofstream(player) << "#!/bin/sh\n"
                              "log=\"$(dirname \"$0\")/calls.log\"\n"
                              "trap 'kill $pause 2>/dev/null; echo \"stop $1\" >> \"$log\"; exit 0' TERM\n"
+                             "sleep 60 </dev/null >/dev/null 2>&1 & pause=$!\n"
                              "echo \"start $1 $#\" >> \"$log\"\n"
-                             "sleep 60 & pause=$!\n"
                              "wait $pause\n";
     fs::permissions(player, fs::perms::owner_all);
 }

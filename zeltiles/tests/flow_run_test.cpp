@@ -172,10 +172,10 @@ TEST_F(FlowRun, EscapeAndTheFrameLimitLeaveNoPlayerBehind) {
 TEST_F(FlowRun, WithoutAPlayerTheGameRunsSilently) {
     WriteLevel(game(), "level1.tl", ExitAtStart);
     WriteKeys("260 SPACE\n261\n");
-    const RunResult run = RunGame(work.path(), game(), "--frames 400 --input keys.txt --trace t.jsonl");
+    const RunResult run = RunGame(work.path(), game(), "--frames 380 --input keys.txt --trace t.jsonl");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto trace = Trace();
-    ASSERT_EQ(trace.size(), 400u);
+    ASSERT_EQ(trace.size(), 380u);
     EXPECT_EQ(TraceNumber(trace.back(), "ScreenState"), 2);
     EXPECT_FALSE(fs::exists(game() / "music"));
 }

@@ -33,3 +33,7 @@ if(TARGET flow_run_tests)
   # The content folder defines zeltiles_dist after this one.
   add_dependencies(flow_run_tests zeltiles zeltiles_dist)
 endif()
+
+# The tool that recorded data/playthrough.keys; built on demand only.
+add_executable(zeltiles_autopilot EXCLUDE_FROM_ALL ${FLOW_TESTS_DIR}/playthrough_autopilot.cpp)
+target_link_libraries(zeltiles_autopilot PRIVATE zeltiles_core)
