@@ -226,6 +226,45 @@ TEST_F(RenderTest, LightmapModulatesTheTextureOnASecondUnit) {
     EXPECT_NEAR(At(kSize / 2 - 20, kSize / 2).r, 200, 3);
 }
 
+// Groups of one mesh sharing a material may be drawn together; each must
+// still show its own material, also after a group is given another name.
+TEST_F(RenderTest, InterleavedFaceGroupsKeepTheirMaterials) {
+    TGLMaterialLibrary textures;
+    textures.AddTextureMaterial("red", Solid(2, 2, 220, 0, 0)).Material.Texture.TextureMode = tmReplace;
+    textures.AddTextureMaterial("blue", Solid(2, 2, 0, 0, 220)).Material.Texture.TextureMode = tmReplace;
+    auto& form = scene_.Objects().AddNewChild<TGLFreeForm>();
+    form.MaterialLibrary = &textures;
+    TMeshObject& mesh = form.MeshObjects.Add();
+    const char* names[4] = {"red", "blue", "red", "blue"};
+    for (int column = 0; column < 4; ++column) {
+        const float left = static_cast<float>(column) * 2 - 4;
+        const int base = static_cast<int>(mesh.Vertices.size());
+        for (const glm::vec3 corner : {glm::vec3(left, -2, 0), glm::vec3(left + 2, -2, 0), glm::vec3(left + 2, 2, 0),
+                                       glm::vec3(left, 2, 0)}) {
+            mesh.Vertices.push_back(corner);
+            mesh.Normals.emplace_back(0, 0, 1);
+            mesh.TexCoords.emplace_back(0.5f, 0.5f);
+        }
+        auto& group = mesh.AddFaceGroup();
+        group.VertexIndices = {base, base + 1, base + 2, base, base + 2, base + 3};
+        group.MaterialName = names[column];
+    }
+    const int columnX[4] = {35, 54, 74, 93};  // column centres at x = -3, -1, 1, 3
+    auto expectColours = [&](const std::vector<char>& expected) {
+        for (int column = 0; column < 4; ++column) {
+            const Rgb p = At(columnX[column], kSize / 2);
+            SCOPED_TRACE(column);
+            EXPECT_EQ(p.r > 150, expected[static_cast<std::size_t>(column)] == 'r');
+            EXPECT_EQ(p.b > 150, expected[static_cast<std::size_t>(column)] == 'b');
+        }
+    };
+    Draw("interleaved_groups");
+    expectColours({'r', 'b', 'r', 'b'});
+    mesh.FaceGroups[2]->MaterialName = "blue";  // no GeometryChanged(): only a name changed
+    Draw("interleaved_groups_renamed");
+    expectColours({'r', 'b', 'b', 'b'});
+}
+
 TEST_F(RenderTest, DirectOpenGLCallbackSeesTheViewFrustum) {
     auto& marker = scene_.Objects().AddNewChild<TGLDummyCube>();
     auto& direct = scene_.Objects().AddNewChild<TGLDirectOpenGL>();

@@ -550,12 +550,15 @@ struct Renderer::Impl {
                 }
             }
             if (drawItems.empty()) {
+                // Groups added without GeometryChanged() wait for the next upload.
+                const std::size_t groupCount = std::min(entry.groups.size(), mesh.FaceGroups.size());
                 if (const auto* bsp = dynamic_cast<const TBSPMeshObject*>(&mesh)) {
                     const glm::vec3 eye = glm::vec3(glm::inverse(world) * glm::vec4(rci.cameraPosition, 1.0f));
                     for (int g : bsp->BackToFrontOrder(eye))
-                        drawItems.emplace_back(static_cast<std::size_t>(g), entry.groups[static_cast<std::size_t>(g)]);
+                        if (static_cast<std::size_t>(g) < groupCount)
+                            drawItems.emplace_back(static_cast<std::size_t>(g), entry.groups[static_cast<std::size_t>(g)]);
                 } else {
-                    for (std::size_t g = 0; g < entry.groups.size(); ++g) drawItems.emplace_back(g, entry.groups[g]);
+                    for (std::size_t g = 0; g < groupCount; ++g) drawItems.emplace_back(g, entry.groups[g]);
                 }
             }
             const TGLMaterial* applied = nullptr;
