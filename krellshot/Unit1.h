@@ -1,0 +1,164 @@
+#pragma once
+// TDataModule1: the shooter's scene, its components, its game state and
+// every game handler. The platform (viewer, keyboard, pointer) is reached
+// through TGameHooks, so the game runs and is tested without a display.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Unit1_config.h"
+#include "Unit1_controls.h"
+#include "Unit1_effects.h"
+#include "scene/core/actor.h"
+#include "scene/core/cadencer.h"
+#include "scene/core/mesh.h"
+#include "scene/core/objects.h"
+#include "scene/core/scene.h"
+#include "scene/core/timers.h"
+#include "scene/dce/scene_object_owner.h"
+#include "scene/physics/dce_dynamic.h"
+#include "scene/physics/dce_manager.h"
+#include "scene/physics/dce_static.h"
+
+namespace krellshot {
+
+using scene::TGLActor;
+using scene::TGLBaseSceneObject;
+using scene::TGLDummyCube;
+using scene::TGLSprite;
+using scene::TMatrix;
+
+struct TGameHooks {
+    std::function<bool(char32_t)> IsCharKeyDown;        // the key typing this character is down
+    std::function<bool(int, int)> SetPointerPosition;   // true when a real pointer was asked to move
+    std::function<double()> FramesPerSecond;
+    std::function<void()> ResetFrameMeasure;
+    std::function<void()> DeactivateViewer;
+};
+
+class TDataModule1 {
+public:
+    TDataModule1();
+    ~TDataModule1();
+    TDataModule1(const TDataModule1&) = delete;
+    TDataModule1& operator=(const TDataModule1&) = delete;
+
+    TGameHooks Hooks;
+
+    // --- components (destroyed in reverse order: bodies before managers) ---
+    scene::physics::TGLDCEManager GLDCEManager1;
+    scene::physics::TGLDCEManager GLDCEManager2;
+    scene::TGLMaterialLibrary GLMaterialLibrary1, GLMaterialLibrary2, GLMaterialLibrary3, GLMaterialLibrary4;
+    scene::TGLWindowsBitmapFont GLWindowsBitmapFont1;
+    TSmokeManagerState GLPerlinPFXManager1;
+    TSmokeSourceTemplate DefaultSmokeSource;  // the template source on `defaultmaterial`
+    TShadowVolumeState ShadowVolume;
+    scene::TGLScene GLScene1;
+    scene::TGLCadencer GLCadencer1;
+    scene::TAsyncTimer AsyncTimer1;
+    scene::TAsyncTimer AsyncTimer3;
+    bool SceneLighting = true;  // the viewer buffer's lighting switch
+
+    // --- scene objects (design-time tree) ---
+    TGLDummyCube* SceneRoot = nullptr;
+    scene::TObjectRef<TGLDummyCube> Lights;
+    TGLDummyCube* GLShadowVolume1 = nullptr;  // holds the map, as the shadow volume does
+    scene::TGLFreeForm* map = nullptr;
+    TGLDummyCube* main_actor = nullptr;
+    TGLActor* main_legs = nullptr;
+    TGLActor* main_torso = nullptr;
+    TGLActor* main_head = nullptr;
+    TGLActor* main_gun = nullptr;
+    TGLSprite* main_flash = nullptr;
+    TGLActor* LOD_main_legs = nullptr;
+    TGLActor* LOD_main_torso = nullptr;
+    TGLActor* LOD_main_head = nullptr;
+    TGLActor* LOD_main_gun = nullptr;
+    scene::TObjectRef<scene::TGLLightSource> singlelight;
+    TGLDummyCube* cam = nullptr;
+    scene::TGLCamera* GLCamera1 = nullptr;
+    TGLDummyCube* bots = nullptr;
+    TGLDummyCube* bullets = nullptr;
+    TGLDummyCube* GLParticleFXRenderer1 = nullptr;
+    TGLDummyCube* explosions = nullptr;
+    scene::TGLHUDText* fpscounter = nullptr;
+    scene::TGLPlane* defaultmaterial = nullptr;
+    scene::TGLHUDText* GLHUDText1 = nullptr;
+    scene::TGLHUDSprite* GLHUDSprite1 = nullptr;
+    scene::TGLHUDSprite* GLHUDSprite2 = nullptr;
+    scene::TGLHUDText* GLHUDText2 = nullptr;
+
+    // --- game state ---
+    int ShadowsSetting = 1, LightingSetting = 2, QualitySetting = 1;
+    TMoveKeys MoveKeys = 0;
+    TLegsState LegsState = lgNone;
+    TTorsoState TorsoState = tsStand;
+    bool FireDown = false;
+    TPointerTracker Pointer;
+    int CentreX = 400, CentreY = 300;
+    float LastPollTime = 0.0f;
+    std::vector<scene::TMD3TagList> TagLists;
+
+    int PointerX() const { return Pointer.PointerX(); }
+    int PointerY() const { return Pointer.PointerY(); }
+    scene::physics::TGLDCEDynamic& PlayerCollider();
+
+    // --- start-up (steps 2 to 13; the program entry does the rest) ---
+    void StartUp(const std::string& gameFolder, int viewerWidth, int viewerHeight);
+    void ApplyConfig(const TGameConfig& config);
+    void ReadMapEntities(const std::string& mapFile);
+    void ApplyLighting();
+    void ApplyQuality();
+    void MaterialPass();
+
+    // --- models ---
+    void LoadPlayerModel(TGLBaseSceneObject& body, TGLBaseSceneObject* lowDetail,
+                         scene::TGLMaterialLibrary& library, const std::string& modelName,
+                         const std::string& weaponName, bool withIcons);
+    void main_legsProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
+    static TMatrix InterpolateMatrix(const TMatrix& a, const TMatrix& b, float t);
+
+    // --- controls ---
+    void GLFullScreenViewer1MouseDown(bool leftButton, int x, int y);
+    void GLFullScreenViewer1MouseUp(bool leftButton, int x, int y);
+    void GLFullScreenViewer1MouseMove(int x, int y);
+    void GLFullScreenViewer1KeyPress(char key);
+    void CheckControls(double deltaTime, double newTime);
+    static void SwitchAnimationPair(TGLActor& actor, TGLActor* twin, scene::TActorAnimationMode mode,
+                                    int intervalMs, const std::string& name, bool smooth);
+    void main_actorProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
+    void main_legsEndFrameReached(TGLActor& sender);
+
+    // --- weapons ---
+    void GLCadencer1Progress(double deltaTime, double newTime);
+    TGLSprite& FireBullet();
+    void main_flashProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
+    void ExplodeBullet(TGLSprite& bullet, bool outOfRange);
+    void GLDCEManager2Collision(TGLBaseSceneObject& object1, TGLBaseSceneObject& object2);
+    void ExplosionFrameChanged(scene::TGLAnimatedSprite& sender);
+    void ExplosionEndFrameReached(scene::TGLAnimatedSprite& sender);
+    void bulletsProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
+    void explosionsProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
+
+    // --- bots ---
+    TGLDummyCube& CreateBot(const std::string& modelName, const std::string& weaponName,
+                            const scene::TAffineVector& position);
+    void botsProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
+    void main_torsoEndFrameReached(TGLActor& sender);
+
+    // --- timers and viewer ---
+    void AsyncTimer1Timer();
+    void AsyncTimer3Timer();
+    void GLFullScreenViewer1CloseQuery(bool& canClose);
+
+private:
+    void BuildScene();
+    void AddLight(const scene::TAffineVector& position, float linearAttenuation);
+
+    // The map's second collider (manager 2); the first is its behaviour.
+    std::unique_ptr<scene::dce::SceneObjectOwner> mapOwner2_;
+    std::unique_ptr<scene::physics::TGLDCEStatic> mapCollider2_;
+};
+
+}  // namespace krellshot

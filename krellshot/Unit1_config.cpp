@@ -1,0 +1,124 @@
+#include "Unit1_config.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace krellshot {
+namespace {
+
+std::string Trim(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+    return text.substr(first, last - first);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+int ParseConfigInteger(const std::string& raw, int fallback) {
+    const std::string text = Trim(raw);
+    if (text.empty()) return fallback;
+    std::size_t pos = 0;
+    bool negative = false;
+    if (text[pos] == '-' || text[pos] == '+') {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    int base = 10;
+    if (text.size() - pos > 2 && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+        base = 16;
+        pos += 2;
+    }
+    if (pos >= text.size()) return fallback;
+    long long value = 0;
+    const char* begin = text.data() + pos;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(begin, end, value, base);
+    if (result.ec != std::errc() || result.ptr != end) return fallback;
+    if (negative) value = -value;
+    // Hexadecimal reads as a 32-bit pattern, so 0xFFFFFFFF is -1.
+    if (base == 16 && value > 0x7FFFFFFFLL && value <= 0xFFFFFFFFLL) value -= 0x100000000LL;
+    if (value < -2147483648LL || value > 2147483647LL) return fallback;
+    return static_cast<int>(value);
+}
+
+TGameConfig ParseConfigText(const std::string& text) {
+    TGameConfig config;
+    std::istringstream lines(text);
+    std::string line;
+    bool inMain = false;
+    while (std::getline(lines, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[') {
+            const auto close = line.find(']');
+            inMain = close != std::string::npos && Lower(Trim(line.substr(1, close - 1))) == "main";
+            continue;
+        }
+        if (!inMain) continue;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = Lower(Trim(line.substr(0, equals)));
+        const std::string value = line.substr(equals + 1);
+        // The first occurrence of a key counts, as with the platform's reader.
+        if (key == "shadows") config.Shadows = ParseConfigInteger(value, 1);
+        if (key == "lighting") config.Lighting = ParseConfigInteger(value, 2);
+        if (key == "quality") config.Quality = ParseConfigInteger(value, 1);
+    }
+    return config;
+}
+
+TGameConfig ReadConfigFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseConfigText(text.str());
+}
+
+TLightingPlan PlanLighting(int lighting, int shadows) {
+    TLightingPlan plan;
+    switch (lighting) {
+        case 0:
+            plan.sceneLighting = false;
+            plan.useLightmaps = false;
+            plan.keepMapLights = false;
+            plan.keepSingleLight = false;
+            return plan;  // the shadow volume stays off
+        case 1:
+            plan.keepSingleLight = false;
+            plan.shadowLight0 = TShadowLight0::NoLight;
+            break;
+        case 2:
+            plan.keepMapLights = false;
+            plan.singleLightShines = true;
+            plan.shadowLight0 = TShadowLight0::SingleLight;
+            break;
+        default:
+            break;
+    }
+    plan.shadowVolumeActive = shadows != 0;
+    return plan;
+}
+
+TQualityPlan PlanQuality(int quality) {
+    TQualityPlan plan;
+    if (quality == 0) {
+        plan.particleInterval = 0.03;
+        plan.smoothness = 1;
+        plan.spritesPerTexture = 1;
+        plan.textureMapSize = 3;
+        plan.highTextureQuality = false;
+    }
+    return plan;
+}
+
+}  // namespace krellshot

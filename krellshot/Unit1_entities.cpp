@@ -1,0 +1,121 @@
+#include "Unit1_entities.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace krellshot {
+namespace {
+
+constexpr std::size_t kClassLinePrefix = 15;  // "{", LF, `"classname" "`
+constexpr std::size_t kLightKeyPrefix = 9;    // `"light" "` minus the leading quote already dropped
+constexpr std::size_t kBotKeyPrefix = 12;     // `"model_01" "` likewise
+
+// The characters before the first `delimiter`; the text is cut through it.
+// With no delimiter the value is empty and nothing is cut.
+std::string TakeUntil(std::string& text, char delimiter) {
+    const auto at = text.find(delimiter);
+    if (at == std::string::npos) return {};
+    std::string value = text.substr(0, at);
+    text.erase(0, at + 1);
+    return value;
+}
+
+void DropFront(std::string& text, std::size_t count) { text.erase(0, std::min(count, text.size())); }
+
+// Origin of a light or bot block; leaves the text after the origin line.
+void ParseOrigin(std::string& text, float& a, float& b, float& c) {
+    static const std::string kOrigin = "\"origin\" \"";
+    const auto at = text.find(kOrigin);
+    // Without an origin line the values are whatever the rest of the text gives.
+    DropFront(text, at == std::string::npos ? kOrigin.size() - 1 : at + kOrigin.size());
+    a = ReadEntityNumber(TakeUntil(text, ' '));
+    b = ReadEntityNumber(TakeUntil(text, ' '));
+    c = ReadEntityNumber(TakeUntil(text, '"'));
+    DropFront(text, 1);  // the LF ending the origin line
+}
+
+std::string BeforeQuote(const std::string& text) {
+    const auto at = text.find('"');
+    return at == std::string::npos ? std::string() : text.substr(0, at);
+}
+
+}  // namespace
+
+bool ReadEntityBlock(scene::TStream& stream, std::string& blockText) {
+    blockText.clear();
+    const auto bytes = stream.Bytes();
+    const std::size_t size = bytes.size();
+    std::size_t pos = stream.Position();
+    if (pos != 0) {
+        // Blocks must follow each other directly.
+        if (pos >= size || bytes[pos] != '{') return false;
+    }
+    // Look for "{" LF; a pair starting in the last two bytes is never examined.
+    std::size_t start = size;
+    for (std::size_t i = pos; i + 3 <= size; ++i) {
+        if (bytes[i] == '{' && bytes[i + 1] == '\n') {
+            start = i;
+            break;
+        }
+    }
+    if (start == size) return false;
+    // Look for LF "}"; a block that is never closed is no block.
+    std::size_t close = size;
+    for (std::size_t i = start; i + 1 < size; ++i) {
+        if (bytes[i] == '\n' && bytes[i + 1] == '}') {
+            close = i;
+            break;
+        }
+    }
+    if (close == size) return false;
+    if (close + 2 >= size || bytes[close + 2] != '\n') return false;
+    blockText.assign(reinterpret_cast<const char*>(bytes.data()) + start, close + 1 - start);
+    stream.Seek(close + 3);
+    return true;
+}
+
+std::string EntityClassName(const std::string& blockText) {
+    if (blockText.size() <= kClassLinePrefix) return {};
+    const std::string rest = blockText.substr(kClassLinePrefix);
+    const auto end = rest.find("\"\n");
+    return end == std::string::npos ? rest : rest.substr(0, end);
+}
+
+void ParseLightEntity(const std::string& blockText, float& a, float& b, float& c, float& intensity) {
+    std::string text = blockText;
+    ParseOrigin(text, a, b, c);
+    DropFront(text, kLightKeyPrefix);
+    intensity = ReadEntityNumber(BeforeQuote(text));
+}
+
+void ParseBotEntity(const std::string& blockText, float& a, float& b, float& c, std::string& modelName) {
+    std::string text = blockText;
+    ParseOrigin(text, a, b, c);
+    DropFront(text, kBotKeyPrefix);
+    modelName = BeforeQuote(text);
+}
+
+float ReadEntityNumber(const std::string& raw) {
+    std::size_t first = 0;
+    std::size_t last = raw.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(raw[first]))) ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(raw[last - 1]))) --last;
+    if (first < last && raw[first] == '+') ++first;
+    if (first == last) return 0.0f;
+    float value = 0.0f;
+    const char* begin = raw.data() + first;
+    const char* end = raw.data() + last;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return 0.0f;
+    return value;
+}
+
+scene::TAffineVector MapToWorld(float a, float b, float c) { return {b, c, a}; }
+
+std::optional<float> LightLinearAttenuation(float intensity) {
+    if (!(intensity > 0.0f)) return std::nullopt;
+    return 2.5f / intensity;
+}
+
+}  // namespace krellshot

@@ -1,0 +1,77 @@
+#include "Unit1_script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace krellshot {
+namespace {
+
+[[noreturn]] void Fail(int line, const std::string& why) {
+    throw std::runtime_error("input script line " + std::to_string(line) + ": " + why);
+}
+
+char KeyCode(const std::string& name, int line) {
+    if (name == "D" || name == "A" || name == "W" || name == "S") return name[0];
+    if (name == "ESC") return 27;
+    Fail(line, "unknown key \"" + name + "\" (D, A, W, S or ESC)");
+}
+
+}  // namespace
+
+std::vector<TInputEvent> ParseInputScript(const std::string& text) {
+    std::vector<TInputEvent> events;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    double lastTime = 0.0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string timeText;
+        if (!(words >> timeText)) continue;
+        TInputEvent event;
+        std::size_t used = 0;
+        try {
+            event.time = std::stod(timeText, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != timeText.size() || !std::isfinite(event.time) || event.time < 0) Fail(number, "bad time \"" + timeText + "\"");
+        if (event.time < lastTime) Fail(number, "time goes backwards");
+        lastTime = event.time;
+        std::string name;
+        if (!(words >> name)) Fail(number, "missing event");
+        if (name == "key-down" || name == "key-up") {
+            std::string key;
+            if (!(words >> key)) Fail(number, "missing key");
+            event.kind = name == "key-down" ? TInputKind::KeyDown : TInputKind::KeyUp;
+            event.key = KeyCode(key, number);
+        } else if (name == "mouse-down") {
+            event.kind = TInputKind::MouseDown;
+        } else if (name == "mouse-up") {
+            event.kind = TInputKind::MouseUp;
+        } else if (name == "mouse-move") {
+            event.kind = TInputKind::MouseMove;
+            if (!(words >> event.x >> event.y)) Fail(number, "mouse-move needs X Y");
+        } else {
+            Fail(number, "unknown event \"" + name + "\"");
+        }
+        std::string extra;
+        if (words >> extra) Fail(number, "unexpected \"" + extra + "\"");
+        events.push_back(event);
+    }
+    return events;
+}
+
+std::vector<TInputEvent> ReadInputScript(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("Cannot open file " + path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseInputScript(text.str());
+}
+
+}  // namespace krellshot

@@ -1,0 +1,22 @@
+#pragma once
+// Scripted input for replays and tests: lines "TIME EVENT".
+#include <string>
+#include <vector>
+
+namespace krellshot {
+
+enum class TInputKind { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove };
+
+struct TInputEvent {
+    double time = 0.0;
+    TInputKind kind = TInputKind::KeyDown;
+    char key = 0;  // 'D', 'A', 'W', 'S' or 27 for ESC
+    int x = 0, y = 0;
+};
+
+// Throws std::runtime_error naming the line of a malformed event. Events
+// keep their order; times must not go backwards.
+std::vector<TInputEvent> ParseInputScript(const std::string& text);
+std::vector<TInputEvent> ReadInputScript(const std::string& path);
+
+}  // namespace krellshot

@@ -1,0 +1,119 @@
+// The fire logic, bullets, their collisions and the explosions they leave.
+#include "Unit1.h"
+
+#include "scene/dce/dce_behaviours.h"
+
+namespace krellshot {
+
+namespace {
+
+constexpr float kBulletRange2 = 100000.0f;
+
+float Distance2(const scene::TAffineVector& a, const scene::TAffineVector& b) {
+    const scene::TAffineVector d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+}  // namespace
+
+void TDataModule1::GLCadencer1Progress(double deltaTime, double newTime) {
+    CheckControls(deltaTime, newTime);
+    if (FireDown) {
+        if (TorsoState == tsAttack) return;
+        TorsoState = tsAttack;
+        SwitchAnimationPair(*main_torso, LOD_main_torso, scene::aamLoop, 50, "TORSO_ATTACK", false);
+        FireBullet();
+    } else if (TorsoState != tsStand) {
+        TorsoState = tsStand;
+        SwitchAnimationPair(*main_torso, LOD_main_torso, scene::aamLoop, 100, "TORSO_STAND", false);
+    }
+}
+
+TGLSprite& TDataModule1::FireBullet() {
+    auto& bullet = bullets->AddNewChild<TGLSprite>();
+    bullet.Assign(*main_flash);
+    bullet.SetAbsolutePosition(main_flash->AbsolutePosition());
+    bullet.SetAbsoluteUp(main_flash->AbsoluteUp());
+    bullet.SetAbsoluteDirection(main_flash->AbsoluteDirection());
+    bullet.Visible = true;
+    bullet.OnProgress = [this](TGLBaseSceneObject& s, double dt, double t) { main_flashProgress(s, dt, t); };
+    AttachBulletSmoke(bullet, DefaultSmokeSource, GLPerlinPFXManager1);
+    scene::physics::TGLDCEDynamic& collider = scene::dce::GetOrCreateDCEDynamic(bullet);
+    collider.BounceFactor = 0;
+    collider.SlideOrBounce = scene::physics::csbBounce;
+    collider.SetManager(&GLDCEManager2);
+    collider.UseGravity = false;
+    collider.Friction = 0;
+    return bullet;
+}
+
+void TDataModule1::main_flashProgress(TGLBaseSceneObject& sender, double deltaTime, double) {
+    auto& bullet = dynamic_cast<TGLSprite&>(sender);
+    bool outOfRange = false;
+    if (Distance2(bullet.AbsolutePosition(), main_actor->AbsolutePosition()) >= kBulletRange2) {
+        bullet.Tag = 1;
+        outOfRange = true;
+    }
+    if (bullet.Tag == 1) {
+        ExplodeBullet(bullet, outOfRange);
+        return;
+    }
+    bullet.Rotation -= static_cast<float>(500.0 * deltaTime);
+    scene::dce::GetOrCreateDCEDynamic(bullet).ApplyAccel({2000.0f, 0.0f, 0.0f});
+}
+
+void TDataModule1::ExplodeBullet(TGLSprite& bullet, bool outOfRange) {
+    const scene::TAffineVector where = bullet.AbsolutePosition();
+    bullet.Free();
+    if (outOfRange) return;
+    auto& explosion = explosions->AddNewChild<scene::TGLAnimatedSprite>();
+    explosion.SetFrameRate(30);
+    explosion.MaterialLibrary = &GLMaterialLibrary1;
+    scene::TSpriteAnimation animation;
+    animation.FrameWidth = 128;
+    animation.FrameHeight = 128;
+    animation.FrameRate = 30;
+    animation.StartFrame = 0;
+    animation.EndFrame = 64;
+    animation.LibMaterialName = "boom";
+    explosion.Animations.push_back(animation);
+    explosion.SetFrameRate(30);
+    explosion.AnimationMode = scene::samPlayOnce;
+    explosion.SetAnimationIndex(0);
+    explosion.Scale = {4, 4, 4};
+    explosion.SetAbsolutePosition(where);
+    explosion.OnFrameChanged = [this](scene::TGLAnimatedSprite& s) { ExplosionFrameChanged(s); };
+    explosion.OnEndFrameReached = [this](scene::TGLAnimatedSprite& s) { ExplosionEndFrameReached(s); };
+    explosion.Rotation = -90;
+}
+
+void TDataModule1::GLDCEManager2Collision(TGLBaseSceneObject& object1, TGLBaseSceneObject& object2) {
+    const bool sprite1 = dynamic_cast<TGLSprite*>(&object1) != nullptr;
+    const bool sprite2 = dynamic_cast<TGLSprite*>(&object2) != nullptr;
+    const bool cube1 = dynamic_cast<TGLDummyCube*>(&object1) != nullptr;
+    const bool cube2 = dynamic_cast<TGLDummyCube*>(&object2) != nullptr;
+    if (sprite1) object1.Tag = 1;
+    if (sprite2) object2.Tag = 1;
+    if (cube1 && sprite2) object1.Tag = 1;
+    if (cube2 && sprite1) object2.Tag = 1;
+}
+
+void TDataModule1::ExplosionFrameChanged(scene::TGLAnimatedSprite& sender) { sender.Rotation += 1; }
+
+void TDataModule1::ExplosionEndFrameReached(scene::TGLAnimatedSprite& sender) {
+    sender.AnimationMode = scene::samNone;
+}
+
+void TDataModule1::bulletsProgress(TGLBaseSceneObject&, double deltaTime, double) {
+    GLPerlinPFXManager1.GlobalSpriteRotation += static_cast<float>(50.0 * deltaTime);
+}
+
+void TDataModule1::explosionsProgress(TGLBaseSceneObject& sender, double, double) {
+    // A child that moves into a freed one's slot waits for the next step.
+    for (int i = 0; i < sender.Count(); ++i) {
+        auto* explosion = dynamic_cast<scene::TGLAnimatedSprite*>(&sender.Children(i));
+        if (explosion && explosion->AnimationMode == scene::samNone) explosion->Free();
+    }
+}
+
+}  // namespace krellshot

@@ -1,0 +1,77 @@
+# The game: the data module and its handlers (krellshot_game, no SDL or GL),
+# the program with its viewer, and their tests. Needs the scene component.
+if(NOT TARGET scene_dce OR NOT TARGET scene_viewer OR NOT TARGET krellshot_obsp_scene)
+  message(STATUS "krellshot game skipped: needs scene_core, scene_dce, scene_viewer")
+  return()
+endif()
+
+add_library(krellshot_game STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_bots.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_effects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_entities.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_lights.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_movement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_script.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_timers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_trace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_weapons.cpp)
+target_include_directories(krellshot_game PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(krellshot_game PUBLIC scene_core scene_dce common)
+
+add_executable(krellshot
+  ${CMAKE_CURRENT_LIST_DIR}/krellshot_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_run.cpp)
+target_link_libraries(krellshot PRIVATE krellshot_game krellshot_obsp_scene scene_viewer scene_render)
+set_target_properties(krellshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DIST_DIR}/krellshot)
+install(DIRECTORY ${DIST_DIR}/krellshot DESTINATION . USE_SOURCE_PERMISSIONS OPTIONAL)
+
+set(krellshot_game_dir ${DIST_DIR}/krellshot)
+
+# Logic without any file.
+add_project_test(krellshot_logic_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_entities_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_config_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_controls_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_lights_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_script_test.cpp
+  LIBS krellshot_game)
+
+# The data module with the real models and map, no display.
+add_project_test(krellshot_game_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_game_test.cpp
+  LIBS krellshot_game krellshot_obsp_scene)
+if(TARGET krellshot_game_tests)
+  target_compile_definitions(krellshot_game_tests PRIVATE KRELLSHOT_GAME_DIR="${krellshot_game_dir}")
+endif()
+
+# The game's folder (models, map, textures) is made by content/, which is
+# configured after this folder.
+function(krellshot_game_test_dependencies)
+  if(TARGET krellshot_game_tests AND TARGET krellshot_dist)
+    add_dependencies(krellshot_game_tests krellshot_dist)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL krellshot_game_test_dependencies)
+
+# The program itself: a scripted run through the level, and a missing model.
+if(BUILD_TESTING)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    add_test(NAME krellshot_play.scripted_run
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/scripted_run.py
+              $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_LIST_DIR}/tests/course.input
+              ${CMAKE_CURRENT_BINARY_DIR}/scripted_run)
+    set_tests_properties(krellshot_play.scripted_run PROPERTIES LABELS display TIMEOUT 900)
+    add_test(NAME krellshot_play.missing_model
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/missing_model.py
+              $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/missing_model)
+    set_tests_properties(krellshot_play.missing_model PROPERTIES TIMEOUT 300)
+  endif()
+endif()

@@ -1,0 +1,91 @@
+// config.ini reading and what each setting does at start-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Unit1_config.h"
+
+namespace krellshot {
+namespace {
+
+struct ConfigCase {
+    const char* name;
+    std::string text;
+    int shadows, lighting, quality;
+};
+
+TEST(Config, Cases) {
+    const ConfigCase cases[] = {
+        {"empty text", "", 1, 2, 1},
+        {"all keys", "[Main]\nShadows=0\nLighting=1\nQuality=0\n", 0, 1, 0},
+        {"hexadecimal", "[Main]\nLighting=0x2\nShadows=0X0\n", 0, 2, 1},
+        {"not a number", "[Main]\nQuality=high\nLighting=1.5\nShadows=\n", 1, 2, 1},
+        {"other section", "[Other]\nShadows=0\n[Main]\nQuality=0\n", 1, 2, 0},
+        {"case and spaces", "[main]\r\n  shadows = 0 \r\nLIGHTING=5\r\n", 0, 5, 1},
+        {"negative", "[Main]\nLighting=-1\n", 1, -1, 1},
+        {"hex with no digits", "[Main]\nLighting=0x\n", 1, 2, 1},
+        {"out of range", "[Main]\nLighting=99999999999\n", 1, 2, 1},
+    };
+    for (const ConfigCase& c : cases) {
+        const TGameConfig config = ParseConfigText(c.text);
+        EXPECT_EQ(config.Shadows, c.shadows) << c.name;
+        EXPECT_EQ(config.Lighting, c.lighting) << c.name;
+        EXPECT_EQ(config.Quality, c.quality) << c.name;
+    }
+}
+
+TEST(Config, MissingFileGivesDefaults) {
+    const TGameConfig config = ReadConfigFile((std::filesystem::temp_directory_path() / "no-such-dir/config.ini").string());
+    EXPECT_EQ(config.Shadows, 1);
+    EXPECT_EQ(config.Lighting, 2);
+    EXPECT_EQ(config.Quality, 1);
+}
+
+struct LightingCase {
+    int lighting, shadows;
+    bool sceneLighting, lightmaps, mapLights, singleLight, singleShines;
+    TShadowLight0 light0;
+    bool volume;
+};
+
+TEST(Config, LightingTable) {
+    using enum TShadowLight0;
+    const LightingCase cases[] = {
+        {0, 1, false, false, false, false, false, Unchanged, false},
+        {0, 0, false, false, false, false, false, Unchanged, false},
+        {1, 1, true, true, true, false, false, NoLight, true},
+        {1, 0, true, true, true, false, false, NoLight, false},
+        {2, 1, true, true, false, true, true, SingleLight, true},
+        {2, 0, true, true, false, true, true, SingleLight, false},
+        {5, 1, true, true, true, true, false, Unchanged, true},
+        {5, 0, true, true, true, true, false, Unchanged, false},
+    };
+    for (const LightingCase& c : cases) {
+        const TLightingPlan plan = PlanLighting(c.lighting, c.shadows);
+        const std::string name = "Lighting " + std::to_string(c.lighting) + " Shadows " + std::to_string(c.shadows);
+        EXPECT_EQ(plan.sceneLighting, c.sceneLighting) << name;
+        EXPECT_EQ(plan.useLightmaps, c.lightmaps) << name;
+        EXPECT_EQ(plan.keepMapLights, c.mapLights) << name;
+        EXPECT_EQ(plan.keepSingleLight, c.singleLight) << name;
+        EXPECT_EQ(plan.singleLightShines, c.singleShines) << name;
+        EXPECT_EQ(plan.shadowLight0, c.light0) << name;
+        EXPECT_EQ(plan.shadowVolumeActive, c.volume) << name;
+    }
+}
+
+TEST(Config, QualityTable) {
+    const TQualityPlan low = PlanQuality(0);
+    EXPECT_DOUBLE_EQ(low.particleInterval, 0.03);
+    EXPECT_EQ(low.textureMapSize, 3);
+    EXPECT_FALSE(low.highTextureQuality);
+    for (int quality : {1, 2, -7}) {
+        const TQualityPlan high = PlanQuality(quality);
+        EXPECT_DOUBLE_EQ(high.particleInterval, 0.01);
+        EXPECT_EQ(high.smoothness, 2);
+        EXPECT_EQ(high.spritesPerTexture, 4);
+        EXPECT_TRUE(high.highTextureQuality);
+    }
+}
+
+}  // namespace
+}  // namespace krellshot
