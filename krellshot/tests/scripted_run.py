@@ -26,6 +26,11 @@ def main():
                "--input", script, "--trace", trace_file,
                "--screenshot-at", ",".join(str(s) for s in SHOTS), "--screenshot-dir", outdir]
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    if mode == "--window":
+        # A real window makes SDL open the X and D-Bus libraries, which leave
+        # allocations behind at exit; leaks of our own code are caught by the
+        # headless tests.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
     result = subprocess.run(command, env=env, timeout=840)
     assert result.returncode == 0, f"krellshot exited with {result.returncode}"
 
