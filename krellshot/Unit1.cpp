@@ -77,7 +77,14 @@ void TDataModule1::BuildScene() {
     TGLBaseSceneObject& root = GLScene1.Objects();
     SceneRoot = &AddNamed<TGLDummyCube>(root, "Scene");
     Lights = &AddNamed<TGLDummyCube>(*SceneRoot, "Lights");
-    GLShadowVolume1 = &AddNamed<TGLDummyCube>(*SceneRoot, "GLShadowVolume1");
+    GLShadowVolume1 = &AddNamed<scene::effects::TGLShadowVolume>(*SceneRoot, "GLShadowVolume1");
+    GLShadowVolume1->Active = false;
+    GLShadowVolume1->Capping = scene::effects::svcNever;
+    GLShadowVolume1->Options.svoScissorClips = true;
+    GLShadowVolume1->Options.svoWorldScissorClip = true;
+    GLShadowVolume1->Mode = scene::effects::svmDarkening;
+    GLShadowVolume1->AddLight();
+    GLShadowVolume1->AddLight();
 
     map = &AddNamed<scene::TGLFreeForm>(*GLShadowVolume1, "map");
     map->Direction = {0, 1, 0};
@@ -136,7 +143,7 @@ void TDataModule1::BuildScene() {
     bots->OnProgress = [this](TGLBaseSceneObject& s, double dt, double t) { botsProgress(s, dt, t); };
     bullets = &AddNamed<TGLDummyCube>(*SceneRoot, "bullets");
     bullets->OnProgress = [this](TGLBaseSceneObject& s, double dt, double t) { bulletsProgress(s, dt, t); };
-    GLParticleFXRenderer1 = &AddNamed<TGLDummyCube>(*SceneRoot, "GLParticleFXRenderer1");
+    GLParticleFXRenderer1 = &AddNamed<scene::effects::TGLParticleFXRenderer>(*SceneRoot, "GLParticleFXRenderer1");
     explosions = &AddNamed<TGLDummyCube>(*SceneRoot, "explosions");
     explosions->ObjectsSorting = scene::TGLObjectsSorting::osRenderNearestFirst;
     explosions->OnProgress = [this](TGLBaseSceneObject& s, double dt, double t) { explosionsProgress(s, dt, t); };
@@ -152,6 +159,33 @@ void TDataModule1::BuildScene() {
         m.Texture.Compression = scene::tcHighSpeed;
         m.FaceCulling = scene::fcCull;
     }
+    DefaultSmokeSource = &defaultmaterial->GetOrCreateEffect<scene::effects::TGLSourcePFXEffect>();
+    DefaultSmokeSource->VelocityDispersion = 1;
+    DefaultSmokeSource->PositionDispersion = 1;
+    DefaultSmokeSource->ParticleInterval = 0.1;
+    DefaultSmokeSource->VelocityMode = scene::effects::svmRelative;
+    DefaultSmokeSource->DispersionMode = scene::effects::sdmIsotropic;
+    DefaultSmokeSource->RotationDispersion = 10;
+    DefaultSmokeSource->DisabledIfOwnerInvisible = false;
+    DefaultSmokeSource->PositionMode = scene::effects::spmRelative;
+
+    GLPerlinPFXManager1.SetCadencer(&GLCadencer1);
+    GLPerlinPFXManager1.SetRenderer(GLParticleFXRenderer1);
+    GLPerlinPFXManager1.Friction = 10;
+    GLPerlinPFXManager1.TexMapSize = 9;
+    GLPerlinPFXManager1.Smoothness = 2;
+    GLPerlinPFXManager1.Brightness = 1;
+    GLPerlinPFXManager1.Gamma = 1;
+    GLPerlinPFXManager1.NoiseSeed = 78943;
+    GLPerlinPFXManager1.NoiseScale = 200;
+    GLPerlinPFXManager1.NoiseAmplitude = 10;
+    GLPerlinPFXManager1.ParticleSize = 10;
+    GLPerlinPFXManager1.ColorInner = {0.984f, 0.882f, 0.733f, 1.0f};
+    scene::effects::TPFXLifeColor life;
+    life.ColorOuter = {0.812f, 0.753f, 0.58f, 1.0f};
+    life.LifeTime = 1.0;
+    life.SizeScale = 5.0f;
+    GLPerlinPFXManager1.LifeColors = {life};
     GLHUDText1 = &AddNamed<scene::TGLHUDText>(root, "GLHUDText1");
     GLHUDText1->Position = {0, 16, 0};
     GLHUDSprite1 = &AddNamed<scene::TGLHUDSprite>(root, "GLHUDSprite1");
@@ -236,20 +270,20 @@ void TDataModule1::ApplyLighting() {
     if (!plan.keepSingleLight && singlelight) singlelight->Free();
     if (plan.singleLightShines && singlelight) singlelight->Shining = true;
     switch (plan.shadowLight0) {
-        case TShadowLight0::NoLight: ShadowVolume.LightSources[0] = nullptr; break;
-        case TShadowLight0::SingleLight: ShadowVolume.LightSources[0] = singlelight.get(); break;
+        case TShadowLight0::NoLight: GLShadowVolume1->Lights[0].LightSource = nullptr; break;
+        case TShadowLight0::SingleLight: GLShadowVolume1->Lights[0].LightSource = singlelight.get(); break;
         case TShadowLight0::Unchanged: break;
     }
-    ShadowVolume.Active = plan.shadowVolumeActive;
+    GLShadowVolume1->Active = plan.shadowVolumeActive;
     GLScene1.EmptyGraveyard();
 }
 
 void TDataModule1::ApplyQuality() {
     const TQualityPlan plan = PlanQuality(QualitySetting);
-    DefaultSmokeSource.ParticleInterval = plan.particleInterval;
+    DefaultSmokeSource->ParticleInterval = plan.particleInterval;
     GLPerlinPFXManager1.Smoothness = plan.smoothness;
-    GLPerlinPFXManager1.SpritesPerTexture = plan.spritesPerTexture;
-    GLPerlinPFXManager1.TextureMapSize = plan.textureMapSize;
+    GLPerlinPFXManager1.SpritesPerTexture = plan.spritesPerTexture == 4 ? scene::effects::sptFour : scene::effects::sptOne;
+    GLPerlinPFXManager1.TexMapSize = plan.textureMapSize;
     scene::TGLTexture& texture = defaultmaterial->Material.Texture;
     texture.Compression = plan.highTextureQuality ? scene::tcNone : scene::tcHighSpeed;
     texture.FilteringQuality = plan.highTextureQuality ? scene::tfAnisotropic : scene::tfIsotropic;

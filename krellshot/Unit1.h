@@ -9,7 +9,6 @@
 
 #include "Unit1_config.h"
 #include "Unit1_controls.h"
-#include "Unit1_effects.h"
 #include "scene/core/actor.h"
 #include "scene/core/cadencer.h"
 #include "scene/core/mesh.h"
@@ -17,6 +16,8 @@
 #include "scene/core/scene.h"
 #include "scene/core/timers.h"
 #include "scene/dce/scene_object_owner.h"
+#include "scene/effects/particle_fx.h"
+#include "scene/effects/shadow_volume.h"
 #include "scene/physics/dce_dynamic.h"
 #include "scene/physics/dce_manager.h"
 #include "scene/physics/dce_static.h"
@@ -51,11 +52,10 @@ public:
     scene::physics::TGLDCEManager GLDCEManager2;
     scene::TGLMaterialLibrary GLMaterialLibrary1, GLMaterialLibrary2, GLMaterialLibrary3, GLMaterialLibrary4;
     scene::TGLWindowsBitmapFont GLWindowsBitmapFont1;
-    TSmokeManagerState GLPerlinPFXManager1;
-    TSmokeSourceTemplate DefaultSmokeSource;  // the template source on `defaultmaterial`
-    TShadowVolumeState ShadowVolume;
     scene::TGLScene GLScene1;
     scene::TGLCadencer GLCadencer1;
+    // After the scene and the cadencer: it unhooks from both when it goes.
+    scene::effects::TGLPerlinPFXManager GLPerlinPFXManager1;
     scene::TAsyncTimer AsyncTimer1;
     scene::TAsyncTimer AsyncTimer3;
     bool SceneLighting = true;  // the viewer buffer's lighting switch
@@ -63,7 +63,7 @@ public:
     // --- scene objects (design-time tree) ---
     TGLDummyCube* SceneRoot = nullptr;
     scene::TObjectRef<TGLDummyCube> Lights;
-    TGLDummyCube* GLShadowVolume1 = nullptr;  // holds the map, as the shadow volume does
+    scene::effects::TGLShadowVolume* GLShadowVolume1 = nullptr;
     scene::TGLFreeForm* map = nullptr;
     TGLDummyCube* main_actor = nullptr;
     TGLActor* main_legs = nullptr;
@@ -80,10 +80,12 @@ public:
     scene::TGLCamera* GLCamera1 = nullptr;
     TGLDummyCube* bots = nullptr;
     TGLDummyCube* bullets = nullptr;
-    TGLDummyCube* GLParticleFXRenderer1 = nullptr;
+    scene::effects::TGLParticleFXRenderer* GLParticleFXRenderer1 = nullptr;
     TGLDummyCube* explosions = nullptr;
     scene::TGLHUDText* fpscounter = nullptr;
     scene::TGLPlane* defaultmaterial = nullptr;
+    // The particle source on `defaultmaterial` whose values every bullet's copies.
+    scene::effects::TGLSourcePFXEffect* DefaultSmokeSource = nullptr;
     scene::TGLHUDText* GLHUDText1 = nullptr;
     scene::TGLHUDSprite* GLHUDSprite1 = nullptr;
     scene::TGLHUDSprite* GLHUDSprite2 = nullptr;

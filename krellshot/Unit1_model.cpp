@@ -88,7 +88,7 @@ void TDataModule1::LoadPlayerModel(TGLBaseSceneObject& body, TGLBaseSceneObject*
             ->Material.Texture.LoadFromFile(scene::NativePath(weaponFolder + "icon.jpg"));
     }
 
-    for (TGLActor* part : {&legs, &torso, &head, &weapon}) ShadowVolume.Occluders.emplace_back(part);
+    for (TGLActor* part : {&legs, &torso, &head, &weapon}) GLShadowVolume1->AddCaster(*part, 0.0f, scene::effects::scmAlways);
 }
 
 void TDataModule1::main_legsProgress(TGLBaseSceneObject& sender, double, double) {

@@ -10,6 +10,7 @@
 #include "Unit1_options.h"
 #include "Unit1_script.h"
 #include "Unit1_trace.h"
+#include "scene/effects/effects_render.h"
 #include "scene/render/screenshot.h"
 #include "scene/viewer/keyboard.h"
 #include "scene/viewer/message_box.h"
@@ -45,7 +46,7 @@ struct TGameClockTimer {
 
 class TGameRun {
 public:
-    explicit TGameRun(const TRunOptions& options) : options_(options) {}
+    TGameRun(const TRunOptions& options, TRunTimings* timings) : options_(options), timings_(timings) {}
 
     int Run(const std::string& gameFolder) {
         try {
@@ -65,6 +66,7 @@ public:
             };
             if (!options_.inputFile.empty()) events_ = ReadInputScript(options_.inputFile);
             RegisterOBSPVectorFile();
+            scene::effects::RegisterEffectRenderers();
             game_.StartUp(gameFolder, 800, 600);
             OpenViewer();
         } catch (const std::exception& error) {
@@ -149,6 +151,17 @@ private:
             std::cerr << "krellshot: cannot write " << file << "\n";
     }
 
+    static double SecondsSince(std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void MeasureFrame() {
+        if (steps_ != 0) return;
+        viewer_->Screenshot();  // waits until the first frame is drawn
+        firstFrameDone_ = std::chrono::steady_clock::now();
+        timings_->firstFrameSeconds = SecondsSince(timings_->launched);
+    }
+
     int Loop() {
         std::ofstream trace;
         if (!options_.traceFile.empty()) {
@@ -170,11 +183,17 @@ private:
             if (!viewer_->Active()) break;
             game_.GLCadencer1.Progress();
             viewer_->Render();
+            if (timings_) MeasureFrame();
             RunTimers();
             if (trace.is_open()) trace << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
             Screenshot(steps_);
             ++steps_;
             if (options_.frames && steps_ >= *options_.frames) break;
+        }
+        if (timings_ && steps_ > 1) {
+            viewer_->Screenshot();  // waits for the last frame
+            timings_->laterFrames = steps_ - 1;
+            timings_->laterSeconds = SecondsSince(firstFrameDone_);
         }
         viewer_->SetActive(false);
         game_.AsyncTimer1.SetEnabled(false);
@@ -184,6 +203,8 @@ private:
     }
 
     TRunOptions options_;
+    TRunTimings* timings_;
+    std::chrono::steady_clock::time_point firstFrameDone_;
     TDataModule1 game_;
     std::unique_ptr<TGLFullScreenViewer> viewer_;
     std::vector<TInputEvent> events_;
@@ -196,7 +217,7 @@ private:
 
 }  // namespace
 
-int RunKrellshot(int argc, char** argv) {
+int RunKrellshot(int argc, char** argv, TRunTimings* timings) {
     TRunOptions options;
     try {
         options = ParseRunOptions(argc, argv);
@@ -215,7 +236,7 @@ int RunKrellshot(int argc, char** argv) {
         std::cerr << "krellshot: cannot enter " << folder << ": " << error.message() << "\n";
         return 1;
     }
-    TGameRun run(options);
+    TGameRun run(options, timings);
     return run.Run(folder + "/");
 }
 

@@ -73,10 +73,10 @@ std::string TraceLine(TDataModule1& game, long long step, double time) {
     }
     json.endArray();
     json.key("shadowLights").beginArray();
-    for (const auto& entry : game.ShadowVolume.LightSources) {
+    for (const auto& entry : game.GLShadowVolume1->Lights) {
         int index = -1;
         for (std::size_t i = 0; i < lights.size(); ++i)
-            if (lights[i] == entry.get()) index = static_cast<int>(i);
+            if (lights[i] == entry.LightSource.get()) index = static_cast<int>(i);
         if (index < 0) json.null();
         else json.value(index);
     }

@@ -37,7 +37,16 @@ TGLSprite& TDataModule1::FireBullet() {
     bullet.SetAbsoluteDirection(main_flash->AbsoluteDirection());
     bullet.Visible = true;
     bullet.OnProgress = [this](TGLBaseSceneObject& s, double dt, double t) { main_flashProgress(s, dt, t); };
-    AttachBulletSmoke(bullet, DefaultSmokeSource, GLPerlinPFXManager1);
+    auto& smoke = bullet.GetOrCreateEffect<scene::effects::TGLSourcePFXEffect>();
+    smoke.SetManager(&GLPerlinPFXManager1);
+    smoke.ParticleInterval = DefaultSmokeSource->ParticleInterval;
+    smoke.VelocityMode = DefaultSmokeSource->VelocityMode;
+    smoke.DispersionMode = DefaultSmokeSource->DispersionMode;
+    smoke.PositionMode = DefaultSmokeSource->PositionMode;
+    smoke.RotationDispersion = DefaultSmokeSource->RotationDispersion;
+    smoke.PositionDispersion = DefaultSmokeSource->PositionDispersion;
+    smoke.VelocityDispersion = DefaultSmokeSource->VelocityDispersion;
+    smoke.DisabledIfOwnerInvisible = true;
     scene::physics::TGLDCEDynamic& collider = scene::dce::GetOrCreateDCEDynamic(bullet);
     collider.BounceFactor = 0;
     collider.SlideOrBounce = scene::physics::csbBounce;
@@ -105,7 +114,7 @@ void TDataModule1::ExplosionEndFrameReached(scene::TGLAnimatedSprite& sender) {
 }
 
 void TDataModule1::bulletsProgress(TGLBaseSceneObject&, double deltaTime, double) {
-    GLPerlinPFXManager1.GlobalSpriteRotation += static_cast<float>(50.0 * deltaTime);
+    GLPerlinPFXManager1.Rotation += static_cast<float>(50.0 * deltaTime);
 }
 
 void TDataModule1::explosionsProgress(TGLBaseSceneObject& sender, double, double) {

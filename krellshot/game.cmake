@@ -1,7 +1,7 @@
 # The game: the data module and its handlers (krellshot_game, no SDL or GL),
 # the program with its viewer, and their tests. Needs the scene component.
-if(NOT TARGET scene_dce OR NOT TARGET scene_viewer OR NOT TARGET krellshot_obsp_scene)
-  message(STATUS "krellshot game skipped: needs scene_core, scene_dce, scene_viewer")
+if(NOT TARGET scene_dce OR NOT TARGET scene_viewer OR NOT TARGET krellshot_obsp_scene OR NOT TARGET scene_effects_render)
+  message(STATUS "krellshot game skipped: needs scene_core, scene_dce, scene_viewer, scene_effects_render")
   return()
 endif()
 
@@ -10,7 +10,6 @@ add_library(krellshot_game STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_bots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_controls.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Unit1_effects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_entities.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_lights.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_model.cpp
@@ -21,12 +20,12 @@ add_library(krellshot_game STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_trace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_weapons.cpp)
 target_include_directories(krellshot_game PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(krellshot_game PUBLIC scene_core scene_dce common)
+target_link_libraries(krellshot_game PUBLIC scene_core scene_dce scene_effects common)
 
 add_executable(krellshot
   ${CMAKE_CURRENT_LIST_DIR}/krellshot_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_run.cpp)
-target_link_libraries(krellshot PRIVATE krellshot_game krellshot_obsp_scene scene_viewer scene_render)
+target_link_libraries(krellshot PRIVATE krellshot_game krellshot_obsp_scene scene_viewer scene_render scene_effects_render)
 set_target_properties(krellshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DIST_DIR}/krellshot)
 install(DIRECTORY ${DIST_DIR}/krellshot DESTINATION . USE_SOURCE_PERMISSIONS OPTIONAL)
 
@@ -54,9 +53,11 @@ endif()
 # The game's folder (models, map, textures) is made by content/, which is
 # configured after this folder.
 function(krellshot_game_test_dependencies)
-  if(TARGET krellshot_game_tests AND TARGET krellshot_dist)
-    add_dependencies(krellshot_game_tests krellshot_dist)
-  endif()
+  foreach(target krellshot_game_tests krellshot_bench)
+    if(TARGET ${target} AND TARGET krellshot_dist)
+      add_dependencies(${target} krellshot_dist)
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL krellshot_game_test_dependencies)
 
@@ -74,4 +75,15 @@ if(BUILD_TESTING)
               $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/missing_model)
     set_tests_properties(krellshot_play.missing_model PROPERTIES TIMEOUT 300)
   endif()
+endif()
+
+# Frames per second and time to the first frame over the scripted course.
+if(BUILD_BENCHMARKS)
+  add_executable(krellshot_bench
+    ${CMAKE_CURRENT_LIST_DIR}/bench/krellshot_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Unit1_run.cpp)
+  target_link_libraries(krellshot_bench PRIVATE krellshot_game krellshot_obsp_scene scene_viewer scene_render scene_effects_render)
+  target_compile_definitions(krellshot_bench PRIVATE
+    KRELLSHOT_GAME_DIR="${krellshot_game_dir}"
+    KRELLSHOT_COURSE="${CMAKE_CURRENT_LIST_DIR}/tests/course.input")
 endif()

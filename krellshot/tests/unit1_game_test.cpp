@@ -60,7 +60,13 @@ TEST_F(GameTest, StartUpComposesTheWorld) {
     EXPECT_FALSE(game.Lights);             // Lighting 2 frees the map lights
     ASSERT_TRUE(game.singlelight);
     EXPECT_TRUE(game.singlelight->Shining);
-    EXPECT_EQ(game.ShadowVolume.LightSources[0].get(), game.singlelight.get());
+    EXPECT_EQ(game.GLShadowVolume1->Lights[0].LightSource.get(), game.singlelight.get());
+    EXPECT_TRUE(game.GLShadowVolume1->Active);
+    // The shadow volume draws the map; every character part casts, in view or not.
+    EXPECT_EQ(game.map->Parent(), game.GLShadowVolume1);
+    ASSERT_EQ(game.GLShadowVolume1->Occluders.size(), 4u * 9u);
+    EXPECT_EQ(game.GLShadowVolume1->Occluders[0].Caster.get(), game.main_legs);
+    for (const auto& caster : game.GLShadowVolume1->Occluders) EXPECT_EQ(caster.CastingMode, scene::effects::scmAlways);
     EXPECT_EQ(game.main_legs->CurrentAnimation(), "LEGS_IDLE");
     EXPECT_EQ(game.main_torso->CurrentAnimation(), "TORSO_STAND");
     // The material pass: flash materials (tag 1) replace, skins (tag 0) modulate.
@@ -88,7 +94,7 @@ TEST_F(GameTest, LightingOneSelectsLightsByDistance) {
     game.AsyncTimer3Timer();
     auto& first = dynamic_cast<scene::TGLLightSource&>(game.Lights->Children(0));
     EXPECT_TRUE(first.Shining);  // the light above the start
-    EXPECT_EQ(game.ShadowVolume.LightSources[0].get(), &first);
+    EXPECT_EQ(game.GLShadowVolume1->Lights[0].LightSource.get(), &first);
     auto& last = dynamic_cast<scene::TGLLightSource&>(game.Lights->Children(9));
     EXPECT_FALSE(last.Shining);
 }
@@ -97,8 +103,8 @@ TEST_F(GameTest, ShadowsOffNeverSetsShadowLights) {
     const std::string config = "[Main]\nLighting=1\nShadows=0\n";
     Start(&config);
     game.AsyncTimer3Timer();
-    EXPECT_FALSE(game.ShadowVolume.Active);
-    EXPECT_FALSE(game.ShadowVolume.LightSources[0]);
+    EXPECT_FALSE(game.GLShadowVolume1->Active);
+    EXPECT_FALSE(game.GLShadowVolume1->Lights[0].LightSource);
     EXPECT_TRUE(dynamic_cast<scene::TGLLightSource&>(game.Lights->Children(0)).Shining);
 }
 
@@ -200,6 +206,51 @@ TEST_F(GameTest, BulletLeavesTheMuzzleAndFliesAlongTheBarrel) {
     Step(5);
     ASSERT_EQ(game.bullets->Count(), 1);
     EXPECT_GT(game.bullets->Children(0).AbsolutePosition().z, first.z);  // forward, towards +z
+}
+
+TEST_F(GameTest, BulletTrailsSmokeThatOutlivesIt) {
+    Start();
+    Step(10);
+    ASSERT_TRUE(game.GLPerlinPFXManager1.Particles().empty());
+    game.GLFullScreenViewer1MouseDown(true, 0, 0);
+    Step();
+    ASSERT_EQ(game.bullets->Count(), 1);
+    auto* smoke = game.bullets->Children(0).FindEffect<scene::effects::TGLSourcePFXEffect>();
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->Manager(), &game.GLPerlinPFXManager1);
+    EXPECT_DOUBLE_EQ(smoke->ParticleInterval, 0.01);  // high quality
+    EXPECT_EQ(smoke->VelocityMode, scene::effects::svmRelative);
+    EXPECT_EQ(smoke->DispersionMode, scene::effects::sdmIsotropic);
+    EXPECT_EQ(smoke->PositionMode, scene::effects::spmRelative);
+    EXPECT_TRUE(smoke->DisabledIfOwnerInvisible);
+    EXPECT_FALSE(game.DefaultSmokeSource->Manager());  // the template emits nothing
+
+    const float rotation = game.GLPerlinPFXManager1.Rotation;
+    Step(6);  // 0.1 s at 0.01 s per particle
+    const std::size_t trail = game.GLPerlinPFXManager1.Particles().size();
+    EXPECT_GE(trail, 8u);
+    EXPECT_NEAR(game.GLPerlinPFXManager1.Rotation - rotation, 50.0f * 6 / 60, 1e-3f);
+
+    // A freed bullet stops emitting; its smoke lives out its second.
+    game.GLFullScreenViewer1MouseUp(true, 0, 0);
+    dynamic_cast<TGLSprite&>(game.bullets->Children(0)).Tag = 1;
+    Step();
+    ASSERT_EQ(game.bullets->Count(), 0);
+    const std::size_t left = game.GLPerlinPFXManager1.Particles().size();
+    EXPECT_GT(left, 0u);
+    Step(3);
+    EXPECT_LE(game.GLPerlinPFXManager1.Particles().size(), left);
+    Step(70);
+    EXPECT_TRUE(game.GLPerlinPFXManager1.Particles().empty());
+}
+
+TEST_F(GameTest, LowQualitySmokesLess) {
+    const std::string config = "[Main]\nQuality=0\n";
+    Start(&config);
+    EXPECT_DOUBLE_EQ(game.DefaultSmokeSource->ParticleInterval, 0.03);
+    EXPECT_EQ(game.GLPerlinPFXManager1.SpritesPerTexture, scene::effects::sptOne);
+    EXPECT_EQ(game.GLPerlinPFXManager1.TexMapSize, 3);
+    EXPECT_EQ(game.GLPerlinPFXManager1.Smoothness, 1);
 }
 
 TEST_F(GameTest, OutOfRangeBulletVanishesWithoutExplosion) {
