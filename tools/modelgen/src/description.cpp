@@ -4,55 +4,19 @@
 #include <set>
 #include <sstream>
 
+#include "common/line_words.h"
+
 namespace modelgen {
 namespace {
 
-// Reads one line's words and turns them into values, naming the line on error.
-class LineReader {
+// One line's words with the model description's own error.
+class LineReader : public common::LineWords<DescriptionError> {
 public:
-    LineReader(const std::string& line, const std::string& source, int number)
-        : source_(source), number_(number) {
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) words_.push_back(word);
-    }
-    bool done() const { return next_ >= words_.size(); }
-    const std::string& peek() const { return words_[next_]; }
-    std::string word(const char* what) {
-        if (done()) fail(std::string("missing ") + what);
-        return words_[next_++];
-    }
-    float number(const char* what) {
-        const std::string text = word(what);
-        char* end = nullptr;
-        const float value = std::strtof(text.c_str(), &end);
-        if (end == text.c_str() || *end != '\0') fail(std::string("'") + text + "' is not a number (" + what + ")");
-        return value;
-    }
-    int integer(const char* what) {
-        const float value = number(what);
-        if (value != static_cast<float>(static_cast<int>(value))) fail(std::string(what) + " must be a whole number");
-        return static_cast<int>(value);
-    }
+    using LineWords::LineWords;
     Vec3 vec3(const char* what) {
         const float x = number(what), y = number(what), z = number(what);
         return {x, y, z};
     }
-    std::string rest() {
-        std::string text;
-        while (!done()) text += (text.empty() ? "" : " ") + words_[next_++];
-        return text;
-    }
-    [[noreturn]] void fail(const std::string& message) const {
-        throw DescriptionError(source_ + ":" + std::to_string(number_) + ": " + message);
-    }
-    int number() const { return number_; }
-
-private:
-    std::vector<std::string> words_;
-    std::size_t next_ = 0;
-    std::string source_;
-    int number_;
 };
 
 std::string MirrorName(const std::string& name) {

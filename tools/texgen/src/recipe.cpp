@@ -4,30 +4,17 @@
 #include <map>
 #include <sstream>
 
+#include "common/line_words.h"
+
 #include "explosion.h"
 
 namespace texgen {
 namespace {
 
-class RecipeLine {
+// One recipe line's words with the recipe's own error and values.
+class RecipeLine : public common::LineWords<RecipeError> {
 public:
-    RecipeLine(const std::string& text, const std::string& source, int number) : source_(source), number_(number) {
-        std::istringstream words(text);
-        std::string word;
-        while (words >> word) words_.push_back(word);
-    }
-    bool done() const { return next_ >= words_.size(); }
-    std::string word(const char* what) {
-        if (done()) fail(std::string("missing ") + what);
-        return words_[next_++];
-    }
-    float number(const char* what) {
-        const std::string text = word(what);
-        char* end = nullptr;
-        const float value = std::strtof(text.c_str(), &end);
-        if (end == text.c_str() || *end != '\0') fail("'" + text + "' is not a number (" + what + ")");
-        return value;
-    }
+    using LineWords::LineWords;
     int integer(const char* what, int low, int high) {
         const float value = number(what);
         if (value != static_cast<float>(static_cast<int>(value)) || value < low || value > high)
@@ -61,18 +48,6 @@ public:
         }
         return p;
     }
-    void end() {
-        if (!done()) fail("unexpected text '" + words_[next_] + "'");
-    }
-    [[noreturn]] void fail(const std::string& message) const {
-        throw RecipeError(source_ + ":" + std::to_string(number_) + ": " + message);
-    }
-
-private:
-    std::vector<std::string> words_;
-    std::size_t next_ = 0;
-    std::string source_;
-    int number_;
 };
 
 void PaintStep(RecipeLine& in, Canvas& c, const std::string& op) {
