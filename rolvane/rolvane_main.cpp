@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,8 +12,8 @@
 #include "fMain.h"
 #include "input_script.h"
 #include "program_options.h"
+#include "scripted_keys.h"
 #include "scene/render/screenshot.h"
-#include "scene/viewer/keyboard.h"
 #include "scene/viewer/message_box.h"
 #include "scene/viewer/viewer.h"
 #include "trace_game_state.h"
@@ -40,38 +39,11 @@ std::string ReadTextFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-constexpr double kTimeTolerance = 1e-6;
-
-// Keys held by the script, updated before each step.
-class ScriptedKeys {
-public:
-    explicit ScriptedKeys(std::vector<TInputEvent> events) : events_(std::move(events)) {
-        scene::viewer::SetScriptedKeys({}, true);
-    }
-    void ApplyUntil(double time) {
-        bool changed = false;
-        // Script times are written in decimals; a step time a hair below
-        // the written time still counts as reaching it.
-        while (next_ < events_.size() && events_[next_].Time <= time + kTimeTolerance) {
-            const TInputEvent& e = events_[next_++];
-            if (e.Down) down_.insert(e.Key);
-            else down_.erase(e.Key);
-            changed = true;
-        }
-        if (changed) scene::viewer::SetScriptedKeys(down_, true);
-    }
-
-private:
-    std::vector<TInputEvent> events_;
-    std::size_t next_ = 0;
-    std::set<char32_t> down_;
-};
-
 int Run(const TProgramOptions& options) {
     const bool headless = options.Headless;
-    std::unique_ptr<ScriptedKeys> script;
+    std::unique_ptr<TScriptedKeys> script;
     if (!options.InputFile.empty())
-        script = std::make_unique<ScriptedKeys>(ParseInputScript(ReadTextFile(options.InputFile), options.InputFile));
+        script = std::make_unique<TScriptedKeys>(ParseInputScript(ReadTextFile(options.InputFile), options.InputFile));
     std::ofstream trace;
     if (!options.TraceFile.empty()) {
         trace.open(options.TraceFile, std::ios::binary | std::ios::trunc);

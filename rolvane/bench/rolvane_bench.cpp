@@ -1,43 +1,142 @@
-// Frames per second of the ball game at 640 × 480 over a scripted run (the
-// hero rolls right and jumps), drawn offscreen, and the time from start to
-// the first drawn frame. Goals: at least 150 frames per second, first frame
-// within 1 s.
+// Frames per second of the ball game at 640 × 480, drawn offscreen, over a
+// whole scripted game: the winning route (down the steps, the power gem,
+// the monster, back to the start with the camera zoomed out) replayed with
+// a fixed step, so every run draws the same frames. Also the time from
+// start to the first drawn frame. Goals: at least 150 frames per second,
+// first frame within 1 s.
+//
+// The machine is shared, so wall-clock figures alone say little: the bench
+// also prints the CPU time of the whole process per frame (every thread,
+// the software rasteriser's included) and the load average.
+//
+// Usage: rolvane_bench [--script FILE] [--frames N]
+// Exits 1 when the game ends other than by the win after the script has
+// played out (a fall would make the run short and the figures meaningless).
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
 
+#include "common/file_bytes.h"
 #include "fMain.h"
-#include "scene/viewer/keyboard.h"
+#include "input_script.h"
 #include "scene/viewer/viewer.h"
+#include "scripted_keys.h"
 
-int main(int argc, char** argv) {
-    using Clock = std::chrono::steady_clock;
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kStep = 0.02;  // the step of the scripted test runs
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five;
+    file >> one >> five;
+    return one.empty() ? "unknown" : one + " " + five;
+}
+
+std::string ReadText(const std::string& path) {
+    const auto bytes = common::ReadFileBytes(path);
+    if (!bytes) throw std::runtime_error("cannot read " + path);
+    return {bytes->begin(), bytes->end()};
+}
+
+int Bench(const std::string& scriptPath, long maxFrames) {
     const auto start = Clock::now();
+    const std::string loadAtStart = LoadAverage();
+    rolvane::TScriptedKeys keys(rolvane::ParseInputScript(ReadText(scriptPath), scriptPath));
+
     rolvane::TForm1 form(ROLVANE_DATA_DIR);
-    form.ShowMessageBox = [](const std::string&) {};
-    form.GemSeedSource = [] { return 1u; };
+    std::string endMessage;
+    form.ShowMessageBox = [&endMessage](const std::string& text) { endMessage = text; };
+    form.GemSeedSource = [counter = 1u]() mutable { return counter++; };
     scene::viewer::TGLSceneViewer viewer(scene::viewer::TViewerMode::Headless, form.Caption, 640, 480);
     viewer.Scene = &form.GLScene1;
     viewer.Camera = form.CamCamera;
     form.GLSceneViewer1 = &viewer;
     form.FormCreate();
-    form.GLCadencer1.SetFixedStep(1.0 / 60.0);
-    scene::viewer::SetScriptedKeys({U'd'}, true);
-    form.GLCadencer1.Progress();
-    viewer.DispatchRepaint();
-    const double firstFrame = std::chrono::duration<double>(Clock::now() - start).count();
+    form.GLCadencer1.SetFixedStep(kStep);
+
+    // The same order as the program's loop: keys, step, timer, drawing.
+    const auto timerEpoch = Clock::now();
+    long step = 0;
+    auto runStep = [&]() -> bool {
+        keys.ApplyUntil(static_cast<double>(step) * kStep);
+        form.GLCadencer1.Progress();
+        form.Timer1.DispatchIfDue(timerEpoch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                                   form.GLCadencer1.CurrentTime())));
+        const bool drawn = viewer.DispatchRepaint();
+        ++step;
+        return drawn;
+    };
+    runStep();
+    const double firstFrameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double firstFrameCpu = ProcessCpuSeconds();
 
     const auto loopStart = Clock::now();
-    int drawn = 0;
-    for (int i = 0; i < frames && !form.Terminated(); ++i) {
-        scene::viewer::SetScriptedKeys(i % 90 == 45 ? std::set<char32_t>{U'd', U'w'} : std::set<char32_t>{U'd'}, true);
-        form.GLCadencer1.Progress();
-        drawn += viewer.DispatchRepaint();
-    }
+    long drawn = 0;
+    while (step < maxFrames && !form.Terminated()) drawn += runStep() ? 1 : 0;
     const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
-    const double fps = seconds > 0 ? drawn / seconds : 0.0;
-    std::printf("time to first frame: %.3f s (goal <= 1 s)\n", firstFrame);
-    std::printf("frames per second at 640x480: %.1f over %d frames (goal >= 150)\n", fps, drawn);
+    const double cpuSeconds = ProcessCpuSeconds() - firstFrameCpu;
+    const double gameTime = form.GLCadencer1.CurrentTime();
+
+    const glm::vec3 hero = form.DCPlayer->Position;
+    std::printf("rolvane_bench: %ld steps (%.2f s of play), hero ended at (%.1f, %.1f); end: %s\n", step, gameTime,
+                hero.x, hero.y, endMessage.empty() ? "frame limit" : endMessage.c_str());
+    if (drawn == 0 || seconds <= 0.0) {
+        std::fprintf(stderr, "rolvane_bench: no frames were drawn\n");
+        return 1;
+    }
+    std::printf("rolvane_bench: time to first frame %.0f ms (%.0f ms CPU) (goal <= 1000 ms)\n",
+                firstFrameSeconds * 1000.0, firstFrameCpu * 1000.0);
+    std::printf("rolvane_bench: %.1f frames per second at 640x480 over %ld frames (goal >= 150)\n", drawn / seconds,
+                drawn);
+    std::printf("rolvane_bench: %.2f ms wall and %.2f ms CPU (all threads) per frame; load average %s at start, %s "
+                "at end\n",
+                seconds * 1000.0 / static_cast<double>(drawn), cpuSeconds * 1000.0 / static_cast<double>(drawn),
+                loadAtStart.c_str(), LoadAverage().c_str());
+    // A run cut short by a fall (or Escape) measures a few seconds of
+    // one corner of the level, not a game.
+    const bool won = endMessage == rolvane::kWonText;
+    if (form.Terminated() && (!won || gameTime < keys.LastEventTime())) {
+        std::fprintf(stderr, "rolvane_bench: the game ended at %.2f s without the win (script's last key at %.2f s)\n",
+                     gameTime, keys.LastEventTime());
+        return 1;
+    }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string script = ROLVANE_BENCH_SCRIPT;
+    long frames = 100000;  // the win ends the run long before this
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--script" && i + 1 < argc) {
+            script = argv[++i];
+        } else if (arg == "--frames" && i + 1 < argc) {
+            frames = std::strtol(argv[++i], nullptr, 10);
+        } else {
+            std::fprintf(stderr, "usage: rolvane_bench [--script FILE] [--frames N]\n");
+            return 2;
+        }
+    }
+    try {
+        return Bench(script, frames);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "rolvane_bench: %s\n", error.what());
+        return 1;
+    }
 }

@@ -5,6 +5,8 @@
 
 #include "input_script.h"
 #include "program_options.h"
+#include "scene/viewer/keyboard.h"
+#include "scripted_keys.h"
 
 namespace rolvane::test {
 namespace {
@@ -38,6 +40,24 @@ TEST(InputScript, BadLinesAreNamed) {
             EXPECT_NE(std::string(error.what()).find("moves.txt:2:"), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(ScriptedKeys, EventsApplyAtTheFirstStepThatReachesTheirTime) {
+    TScriptedKeys keys(ParseInputScript("0 key-down d\n1.98 key-down w\n2.00 key-up w\n2.00 key-up d\n", "s.txt"));
+    EXPECT_FALSE(scene::viewer::IsCharKeyDown(U'd'));  // nothing held before the first step
+    keys.ApplyUntil(0.0);
+    EXPECT_TRUE(scene::viewer::IsCharKeyDown(U'd'));
+    EXPECT_FALSE(scene::viewer::IsCharKeyDown(U'w'));
+    keys.ApplyUntil(97 * 0.02);
+    EXPECT_FALSE(scene::viewer::IsCharKeyDown(U'w'));
+    // A step time a rounding error below the written time still counts.
+    keys.ApplyUntil(1.98 - 1e-9);
+    EXPECT_TRUE(scene::viewer::IsCharKeyDown(U'w'));
+    keys.ApplyUntil(100 * 0.02);
+    EXPECT_FALSE(scene::viewer::IsCharKeyDown(U'w'));
+    EXPECT_FALSE(scene::viewer::IsCharKeyDown(U'd'));
+    EXPECT_EQ(keys.LastEventTime(), 2.0);
+    scene::viewer::SetScriptedKeys({}, false);
 }
 
 TEST(ProgramOptions, ReadsEveryFlag) {
