@@ -1,6 +1,10 @@
 // Frames per second drawing offscreen at 800 × 600: a 20 000-triangle
 // lightmapped mesh, 10 animated four-part characters and 20 additive
 // sprites, all built in memory. Prints the figure; the goal is 150.
+// Usage: scene_render_bench [FRAMES] [--min-filter trilinear|lmn|linear]
+//        [--png PATH]
+// --min-filter sets what the mesh's textures and lightmaps ask for
+// (default trilinear, the platform's default); PATH gets the last frame.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,6 +19,7 @@
 #include "scene/render/offscreen_context.h"
 #include "scene/render/render_target.h"
 #include "scene/render/renderer.h"
+#include "scene/render/screenshot.h"
 
 using namespace scene;
 
@@ -80,7 +85,8 @@ void AddPart(TGLActor& actor, float size) {
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             const int a = r * segments + s, b = r * segments + (s + 1) % segments, c = a + segments, d = b + segments;
-            group.VertexIndices.insert(group.VertexIndices.end(), {a, b, d, a, d, c});
+            // Counter-clockwise seen from outside, so culling keeps the near side.
+            group.VertexIndices.insert(group.VertexIndices.end(), {a, d, b, a, c, d});
         }
     actor.Animations = {{"RUN", 0, 19}};
     actor.AnimationMode = aamLoop;
@@ -103,10 +109,41 @@ std::string LoadAverage() {
     return one.empty() ? "unknown" : one + " " + five;
 }
 
+// Resident memory in KB, to show whether frames leave anything behind.
+long ResidentKb() {
+    std::ifstream file("/proc/self/status");
+    std::string line;
+    while (std::getline(file, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = std::max(1, argc > 1 ? std::atoi(argv[1]) : 300);
+    int frames = 300;
+    std::string pngPath;
+    TGLMinFilter minFilter = miLinearMipmapLinear;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--png" && i + 1 < argc) {
+            pngPath = argv[++i];
+        } else if (arg == "--min-filter" && i + 1 < argc) {
+            const std::string name = argv[++i];
+            if (name == "trilinear") {
+                minFilter = miLinearMipmapLinear;
+            } else if (name == "lmn") {
+                minFilter = miLinearMipmapNearest;
+            } else if (name == "linear") {
+                minFilter = miLinear;
+            } else {
+                std::fprintf(stderr, "render_bench: unknown filter %s (trilinear, lmn, linear)\n", name.c_str());
+                return 2;
+            }
+        } else {
+            frames = std::max(1, std::atoi(argv[i]));
+        }
+    }
     const auto launched = std::chrono::steady_clock::now();
     render::OffscreenContext context;
     render::RenderTarget target(800, 600);
@@ -119,6 +156,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4; ++i) lightmaps.AddTextureMaterial(std::to_string(i), Checker(64, 255, static_cast<std::uint8_t>(120 + i * 30)));
     skins.AddTextureMaterial("skin", Checker(64, 230, 180));
     skins.AddTextureMaterial("flash", Checker(16, 255, 128)).Material.BlendingMode = bmAdditive;
+
+    for (TGLMaterialLibrary* library : {&textures, &lightmaps})
+        for (int i = 0; i < library->Count(); ++i) library->Materials(i).Material.Texture.MinFilter = minFilter;
 
     auto& level = scene.Objects().AddNewChild<TGLFreeForm>();
     level.MaterialLibrary = &textures;
@@ -162,19 +202,26 @@ int main(int argc, char** argv) {
     target.ReadPixels();                                  // waits for the first frame
     const double firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
     const double firstFrameCpu = ProcessCpuSeconds();
+    const long residentBefore = ResidentKb();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         cadencer.Progress();
         renderer.Render(scene, &camera, 800, 600, options);
     }
-    target.ReadPixels();  // waits for the last frame to finish
+    const Image last = target.ReadPixels();  // waits for the last frame to finish
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpuSeconds = ProcessCpuSeconds() - firstFrameCpu;
+    const long residentGrowth = ResidentKb() - residentBefore;
     std::printf("render_bench: %d frames at 800x600, %lld triangles per frame, %.1f frames per second (goal 150)\n",
                 frames, renderer.TrianglesDrawn(), frames / seconds);
     std::printf("render_bench: %.2f ms wall and %.2f ms CPU (all threads) per frame; first frame after %.0f ms "
                 "(%.0f ms CPU); load average %s\n",
                 seconds * 1000.0 / frames, cpuSeconds * 1000.0 / frames, firstFrameSeconds * 1000.0,
                 firstFrameCpu * 1000.0, LoadAverage().c_str());
+    std::printf("render_bench: resident memory grew by %ld KB over the timed frames\n", residentGrowth);
+    if (!pngPath.empty() && !render::WriteScreenshot(pngPath, last)) {
+        std::fprintf(stderr, "render_bench: cannot write %s\n", pngPath.c_str());
+        return 1;
+    }
     return 0;
 }

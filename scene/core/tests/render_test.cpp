@@ -122,6 +122,45 @@ TEST_F(RenderTest, LitTexturedCubeShowsItsTextureWhereTheLightFalls) {
     EXPECT_EQ(At(kSize / 2, kSize / 2 + 4).r, At(kSize / 2 + 6, kSize / 2 + 8).r);
 }
 
+// Fixed-function lighting lights each side of a face with its own normal:
+// a back face seen with culling off takes the light falling on its back.
+TEST_F(RenderTest, FacesAreLitOnTheSideTheCameraSees) {
+    struct Case {
+        const char* name;
+        bool facesCamera;   // wound counter-clockwise as the camera sees it
+        float normalZ;      // +1 towards the camera and the light
+        TFaceCulling culling;
+        int minRed, maxRed;
+    };
+    const Case cases[] = {
+        {"front_lit", true, 1, fcCull, 150, 255},
+        {"back_side_towards_light", false, -1, fcNoCull, 150, 255},
+        {"back_side_away_from_light", false, 1, fcNoCull, 0, 40},
+        {"back_face_culled", false, -1, fcCull, 0, 0},
+    };
+    auto& light = scene_.Objects().AddNewChild<TGLLightSource>();
+    light.LightStyle = lsOmni;
+    light.Position = {0, 0, 10};
+    auto& form = scene_.Objects().AddNewChild<TGLFreeForm>();
+    TMeshObject& mesh = form.MeshObjects.Add();
+    mesh.Vertices = {{-3, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}};
+    auto& group = mesh.AddFaceGroup();
+    form.Material.FrontProperties.Diffuse = {1, 1, 1, 1};
+    RenderOptions options;
+    options.ambient = {0.05f, 0.05f, 0.05f, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mesh.Normals.assign(4, {0, 0, c.normalZ});
+        group.VertexIndices = c.facesCamera ? std::vector<int>{0, 1, 2, 0, 2, 3} : std::vector<int>{0, 2, 1, 0, 3, 2};
+        mesh.GeometryChanged();
+        form.Material.FaceCulling = c.culling;
+        Draw(std::string("sides_") + c.name, options);
+        const Rgb centre = At(kSize / 2, kSize / 2);
+        EXPECT_GE(centre.r, c.minRed);
+        EXPECT_LE(centre.r, c.maxRed);
+    }
+}
+
 TEST_F(RenderTest, AdditiveSpriteAddsToWhatIsBehind) {
     auto& sprite = scene_.Objects().AddNewChild<TGLSprite>();
     sprite.Width = 4;

@@ -1,4 +1,4 @@
-#include "gl_program.h"
+#include "scene/render/gl_program.h"
 
 #include <stdexcept>
 #include <vector>

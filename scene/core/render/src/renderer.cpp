@@ -16,10 +16,10 @@
 #include <glm/matrix.hpp>
 
 #include "font_atlas.h"
-#include "gl_program.h"
 #include "scene/core/actor.h"
 #include "scene/core/mesh.h"
 #include "scene/core/paths.h"
+#include "scene/render/gl_program.h"
 #include "shaders.h"
 
 namespace scene::render {
@@ -113,6 +113,10 @@ struct Renderer::Impl {
     GLuint streamVao = 0;
     GLuint streamVbo = 0;
     GLuint whiteTexture = 0;
+    // The fence of the frame before, so that at most one frame waits in the
+    // driver: a software driver otherwise keeps every unfinished frame's
+    // binned geometry (about a megabyte each) until something reads pixels.
+    GLsync previousFrame = nullptr;
     std::unordered_map<std::uint64_t, TextureEntry> textures;
     std::unordered_map<std::uint64_t, MeshEntry> meshes;
     std::map<const TGLWindowsBitmapFont*, std::unique_ptr<FontAtlas>> fonts;
@@ -152,11 +156,22 @@ struct Renderer::Impl {
     }
 
     ~Impl() {
+        if (previousFrame) glDeleteSync(previousFrame);
         for (auto& [serial, entry] : textures) glDeleteTextures(1, &entry.id);
         for (auto& [serial, entry] : meshes) DeleteMesh(entry);
         glDeleteTextures(1, &whiteTexture);
         glDeleteBuffers(1, &streamVbo);
         glDeleteVertexArrays(1, &streamVao);
+    }
+
+    void EndFrame() {
+        if (previousFrame) {
+            constexpr GLuint64 kPatienceNs = 1'000'000'000;  // then go on regardless
+            glClientWaitSync(previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kPatienceNs);
+            glDeleteSync(previousFrame);
+        }
+        previousFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();  // starts this frame while the caller prepares the next
     }
 
     static void DeleteMesh(MeshEntry& entry) {
@@ -350,7 +365,8 @@ struct Renderer::Impl {
         const bool alphaTest = material.BlendingMode == bmAlphaTest50 || material.BlendingMode == bmAlphaTest100;
         UseVariant((lighting ? kFeatureLit : 0) | (texture ? kFeatureTextured : 0) |
                    (texture && material.Texture.TextureMode == tmReplace ? kFeatureReplace : 0) |
-                   (lightmapTexture ? kFeatureLightmapped : 0) | (alphaTest ? kFeatureAlphaTest : 0));
+                   (lightmapTexture ? kFeatureLightmapped : 0) | (alphaTest ? kFeatureAlphaTest : 0) |
+                   (lighting && !cull ? kFeatureTwoSided : 0));
         if (alphaTest) glUniform1f(program->Uniform("uAlphaTest"), material.BlendingMode == bmAlphaTest50 ? 0.5f : 1.0f);
         const TGLFaceProperties& front = material.FrontProperties;
         glUniform4fv(program->Uniform("uAmbient"), 1, glm::value_ptr(front.Ambient));
@@ -848,6 +864,7 @@ void Renderer::Render(TGLScene& scene, const TGLCamera* camera, int width, int h
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     d.Sweep();
+    d.EndFrame();
 }
 
 void Renderer::RenderChildren(TGLBaseSceneObject& object, const TMatrix& world) {

@@ -4,8 +4,9 @@
 // software rasteriser every branch and every unused lookup costs for every
 // fragment, and a shader that may discard loses the early depth test.
 // Lighting is per vertex (up to eight omni lights with constant, linear and
-// quadratic attenuation), front and back side both, so the fragment stage
-// only picks a side and multiplies.
+// quadratic attenuation), as fixed-function lighting was. The back side's
+// colour is only made where back faces can be seen (face culling off): an
+// interpolated value costs every fragment.
 #include <string>
 
 namespace scene::render {
@@ -18,7 +19,8 @@ enum ShaderFeature : int {
     kFeatureReplace = 4,  // only with kFeatureTextured
     kFeatureLightmapped = 8,
     kFeatureAlphaTest = 16,
-    kFeatureVariants = 32,
+    kFeatureTwoSided = 32,  // only with kFeatureLit
+    kFeatureVariants = 64,
 };
 
 inline constexpr const char* kVertexShaderBody = R"(
@@ -33,8 +35,10 @@ out vec2 vTexCoord;
 out vec2 vLightmapCoord;
 uniform vec4 uDiffuse;
 out vec4 vFront;  // material, light and vertex colour together
-#ifdef LIT
+#ifdef TWO_SIDED
 out vec4 vBack;
+#endif
+#ifdef LIT
 uniform mat3 uNormalMatrix;
 uniform int uLightCount;
 uniform vec3 uLightPosition[8];
@@ -50,7 +54,10 @@ void main() {
 #ifdef LIT
     vec3 n = normalize(uNormalMatrix * aNormal);
     vec3 base = uEmission.rgb + uSceneAmbient.rgb * uAmbient.rgb;
-    vec3 front = base, back = base;
+    vec3 front = base;
+#ifdef TWO_SIDED
+    vec3 back = base;
+#endif
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPosition[i] - world.xyz;
         float d = length(toLight);
@@ -60,10 +67,14 @@ void main() {
         vec3 ambient = uLightAmbient[i].rgb * uAmbient.rgb;
         vec3 diffuse = uLightDiffuse[i].rgb * uDiffuse.rgb;
         front += att * (ambient + max(facing, 0.0) * diffuse);
+#ifdef TWO_SIDED
         back += att * (ambient + max(d > 0.0 ? -facing : 1.0, 0.0) * diffuse);
+#endif
     }
     vFront = vec4(min(front, vec3(1.0)), uDiffuse.a) * aColour;
+#ifdef TWO_SIDED
     vBack = vec4(min(back, vec3(1.0)), uDiffuse.a) * aColour;
+#endif
 #else
     vFront = uDiffuse * aColour;
 #endif
@@ -79,7 +90,7 @@ in vec2 vLightmapCoord;
 in vec4 vFront;
 out vec4 fragColour;
 uniform float uAlpha;
-#ifdef LIT
+#ifdef TWO_SIDED
 in vec4 vBack;
 #endif
 #ifdef TEXTURED
@@ -92,7 +103,7 @@ uniform sampler2D uLightmap;
 uniform float uAlphaTest;
 #endif
 void main() {
-#ifdef LIT
+#ifdef TWO_SIDED
     vec4 colour = gl_FrontFacing ? vFront : vBack;
 #else
     vec4 colour = vFront;
@@ -123,6 +134,7 @@ inline std::string ShaderPrelude(int features) {
     if ((features & kFeatureTextured) && (features & kFeatureReplace)) prelude += "#define REPLACE 1\n";
     if (features & kFeatureLightmapped) prelude += "#define LIGHTMAPPED 1\n";
     if (features & kFeatureAlphaTest) prelude += "#define ALPHA_TEST 1\n";
+    if ((features & kFeatureLit) && (features & kFeatureTwoSided)) prelude += "#define TWO_SIDED 1\n";
     return prelude;
 }
 

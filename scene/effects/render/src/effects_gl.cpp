@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -36,43 +35,14 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("effects shader: ") + log);
-    }
-    return shader;
-}
-
 // Keeps the textures of the latest few picture versions.
 constexpr std::size_t kMaxTextures = 16;
 
 }  // namespace
 
-EffectsGl::EffectsGl() {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(program_);
-        throw std::runtime_error("effects shader: link failed");
-    }
-    viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-    textured_ = glGetUniformLocation(program_, "uTextured");
+EffectsGl::EffectsGl() : program_(kVertexShader, kFragmentShader) {
+    viewProjection_ = program_.Uniform("uViewProjection");
+    textured_ = program_.Uniform("uTextured");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -91,7 +61,6 @@ EffectsGl::~EffectsGl() {
     for (const CachedTexture& t : textures_) glDeleteTextures(1, &t.id);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
 }
 
 EffectsGl& EffectsGl::For(render::Renderer& renderer) {
@@ -102,9 +71,9 @@ EffectsGl& EffectsGl::For(render::Renderer& renderer) {
 }
 
 void EffectsGl::Use(const TMatrix& viewProjection, GLuint texture) {
-    glUseProgram(program_);
+    glUseProgram(program_.Id());
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+    glUniform1i(program_.Uniform("uTexture"), 0);
     glUniform1i(textured_, texture != 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);

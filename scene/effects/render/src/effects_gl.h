@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include "scene/core/types.h"
+#include "scene/render/gl_program.h"
 #include "scene/render/renderer.h"
 
 namespace scene::effects {
@@ -35,7 +36,7 @@ public:
     GLuint Texture(std::uint64_t version, int width, int height, const std::uint8_t* rgba);
 
 private:
-    GLuint program_ = 0;
+    render::GlProgram program_;
     GLint viewProjection_ = -1;
     GLint textured_ = -1;
     GLuint vao_ = 0;

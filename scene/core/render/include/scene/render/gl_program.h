@@ -1,5 +1,6 @@
 #pragma once
-// Compiling the shader program and finding its uniforms.
+// A linked vertex-and-fragment shader program and its uniform locations.
+// Compile or link errors throw with the driver's log.
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     GLuint Id() const { return program_; }
+    // -1 for a name the program does not use (looked up once).
     GLint Uniform(const char* name);
 
 private:
