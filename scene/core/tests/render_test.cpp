@@ -8,6 +8,7 @@
 #include "scene/render/render_target.h"
 #include "scene/render/renderer.h"
 #include "scene/render/screenshot.h"
+#include "scene/render/texture_anisotropy.h"
 #include "test_files.h"
 
 namespace scene::render {
@@ -315,6 +316,35 @@ TEST_F(RenderTest, DirectOpenGLCallbackSeesTheViewFrustum) {
     marker.Position = {-1000, 9, 0};
     Draw("direct_2");
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace scene::render
+
+namespace scene::render {
+namespace {
+
+TEST(TextureAnisotropyTest, SoftwareDriversFallBackUnlessTheEnvironmentSays) {
+    struct Case {
+        const char* renderer;
+        const char* variable;
+        bool supported;
+        float level;
+    } cases[] = {
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", nullptr, true, kDefaultAnisotropy},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", nullptr, true, 1.0f},
+        {"softpipe", nullptr, true, 1.0f},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "8", true, 8.0f},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "1", true, 1.0f},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "64", true, 16.0f},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "0", true, 1.0f},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "lots", true, kDefaultAnisotropy},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "", true, kDefaultAnisotropy},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "8", false, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextureAnisotropy(c.renderer, c.variable, c.supported), c.level)
+            << c.renderer << " / " << (c.variable ? c.variable : "(unset)");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "scene/core/mesh.h"
 #include "scene/core/paths.h"
 #include "scene/render/gl_program.h"
+#include "scene/render/texture_anisotropy.h"
 #include "shaders.h"
 
 namespace scene::render {
@@ -113,6 +115,7 @@ struct Renderer::Impl {
     GLuint streamVao = 0;
     GLuint streamVbo = 0;
     GLuint whiteTexture = 0;
+    float anisotropy = 1.0f;  // for materials that ask for anisotropic filtering
     // The fence of the frame before, so that at most one frame waits in the
     // driver: a software driver otherwise keeps every unfinished frame's
     // binned geometry (about a megabyte each) until something reads pixels.
@@ -153,6 +156,9 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, whiteTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        anisotropy = TextureAnisotropy(rendererName ? rendererName : "", std::getenv("SCENE_TEXTURE_ANISOTROPY"),
+                                       epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"));
     }
 
     ~Impl() {
@@ -213,7 +219,7 @@ struct Renderer::Impl {
         return entry.id;
     }
 
-    static void Upload(GLuint id, const TGLTexture& texture, const Image& image) {
+    void Upload(GLuint id, const TGLTexture& texture, const Image& image) const {
         const std::size_t row = static_cast<std::size_t>(image.width) * 4;
         if (image.pixels.size() < row * static_cast<std::size_t>(image.height)) return;
         // Bottom row first, so that t runs upwards; brightness and gamma
@@ -248,8 +254,8 @@ struct Renderer::Impl {
         const bool wrapT = texture.TextureWrap == twBoth || texture.TextureWrap == twVertical;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        if (texture.FilteringQuality == tfAnisotropic && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
+        if (texture.FilteringQuality == tfAnisotropic && anisotropy > 1.0f)
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     }
 
     // --- materials ---
