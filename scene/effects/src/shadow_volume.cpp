@@ -116,15 +116,14 @@ std::vector<TVector> ExtrudeSilhouette(const std::vector<TSilhouetteSegment>& ed
     return triangles;
 }
 
-std::optional<TScissorRect> ProjectedBoxRect(const TAffineVector& boxMin, const TAffineVector& boxMax,
-                                             const TMatrix& viewProjection, int viewWidth, int viewHeight) {
+std::optional<TScissorRect> ProjectedPointsRect(const std::vector<TVector>& points, const TMatrix& viewProjection,
+                                                int viewWidth, int viewHeight) {
     float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     float hi[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-    int behind = 0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const TVector p(corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y, corner & 4 ? boxMax.z : boxMin.z, 1.0f);
+    std::size_t behind = 0;
+    for (const TVector& p : points) {
         const TVector clip = viewProjection * p;
-        if (clip.w <= 1e-6f) {
+        if (!(clip.w > 1e-6f)) {
             ++behind;
             continue;
         }
@@ -133,17 +132,33 @@ std::optional<TScissorRect> ProjectedBoxRect(const TAffineVector& boxMin, const 
             hi[i] = std::max(hi[i], clip[i] / clip.w);
         }
     }
-    if (behind == 8) return std::nullopt;
+    if (behind == points.size()) return std::nullopt;
     TScissorRect rect{0, 0, viewWidth, viewHeight};
     if (behind > 0) return rect;  // straddles the eye: no safe bound
     lo[0] = std::max(lo[0], -1.0f), lo[1] = std::max(lo[1], -1.0f);
     hi[0] = std::min(hi[0], 1.0f), hi[1] = std::min(hi[1], 1.0f);
-    if (lo[0] >= hi[0] || lo[1] >= hi[1]) return std::nullopt;
+    if (!(lo[0] < hi[0]) || !(lo[1] < hi[1])) return std::nullopt;
     rect.x = static_cast<int>(std::floor((lo[0] * 0.5f + 0.5f) * static_cast<float>(viewWidth)));
     rect.y = static_cast<int>(std::floor((lo[1] * 0.5f + 0.5f) * static_cast<float>(viewHeight)));
     rect.width = static_cast<int>(std::ceil((hi[0] * 0.5f + 0.5f) * static_cast<float>(viewWidth))) - rect.x;
     rect.height = static_cast<int>(std::ceil((hi[1] * 0.5f + 0.5f) * static_cast<float>(viewHeight))) - rect.y;
     return rect;
+}
+
+std::optional<TScissorRect> ProjectedBoxRect(const TAffineVector& boxMin, const TAffineVector& boxMax,
+                                             const TMatrix& viewProjection, int viewWidth, int viewHeight) {
+    std::vector<TVector> corners;
+    for (int corner = 0; corner < 8; ++corner)
+        corners.emplace_back(corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y,
+                             corner & 4 ? boxMax.z : boxMin.z, 1.0f);
+    return ProjectedPointsRect(corners, viewProjection, viewWidth, viewHeight);
+}
+
+std::optional<TScissorRect> IntersectRects(const TScissorRect& a, const TScissorRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return TScissorRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 namespace {

@@ -169,5 +169,46 @@ TEST(ScissorTest, ProjectedBoxCoversItsPartOfTheView) {
     EXPECT_FALSE(ProjectedBoxRect({500, -1, -1}, {501, 1, 1}, vp, 200, 100).has_value());  // off to the side
 }
 
+TEST(ShadowGeometry, VolumesBoundedOnScreenIncludingTheirEndsAtInfinity) {
+    TGLCamera camera;
+    camera.Position = {0, 0, 10};
+    camera.Direction = {0, 0, -1};
+    camera.DepthOfView = 100;
+    camera.CameraStyle = csInfinitePerspective;
+    const TMatrix vp = camera.ProjectionMatrix(200, 100) * camera.ViewMatrix();
+    // A quad at the centre pushed to infinity straight away from the eye:
+    // its far end shrinks to the middle, so the near end sets the bound.
+    const std::vector<TVector> away = {{-1, -1, 0, 1}, {1, 1, 0, 1}, {0, 0, -1, 0}};
+    const auto bound = ProjectedPointsRect(away, vp, 200, 100);
+    const auto box = ProjectedBoxRect({-1, -1, 0}, {1, 1, 0}, vp, 200, 100);
+    ASSERT_TRUE(bound && box);
+    EXPECT_EQ(bound->x, box->x);
+    EXPECT_EQ(bound->width, box->width);
+    EXPECT_EQ(bound->height, box->height);
+    // Pushed sideways to infinity: reaches the right edge of the view.
+    const auto sideways = ProjectedPointsRect({{-1, -1, 0, 1}, {1, 1, 0, 1}, {3, 0, -1, 0}}, vp, 200, 100);
+    ASSERT_TRUE(sideways);
+    EXPECT_EQ(sideways->x + sideways->width, 200);
+    EXPECT_EQ(sideways->x, box->x);
+    // Towards the eye: an end behind it gives the whole view; all behind, nothing.
+    const auto towards = ProjectedPointsRect({{-1, -1, 0, 1}, {0, 0, 1, 0}}, vp, 200, 100);
+    ASSERT_TRUE(towards);
+    EXPECT_EQ(towards->width, 200);
+    EXPECT_EQ(towards->height, 100);
+    EXPECT_FALSE(ProjectedPointsRect({{0, 0, 1, 0}, {-1, -1, 20, 1}}, vp, 200, 100));
+    EXPECT_FALSE(ProjectedPointsRect({}, vp, 200, 100));
+}
+
+TEST(ShadowGeometry, RectanglesIntersect) {
+    const TScissorRect a{0, 0, 100, 50};
+    const auto both = IntersectRects(a, {60, 40, 100, 100});
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->x, 60);
+    EXPECT_EQ(both->y, 40);
+    EXPECT_EQ(both->width, 40);
+    EXPECT_EQ(both->height, 10);
+    EXPECT_FALSE(IntersectRects(a, {100, 0, 10, 10}));  // only touching
+}
+
 }  // namespace
 }  // namespace scene::effects

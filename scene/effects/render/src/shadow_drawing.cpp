@@ -70,13 +70,18 @@ void DrawShadowVolume(TGLBaseSceneObject& object, const TMatrix& world, render::
         if (!light || !light->Shining) continue;
         const std::vector<EffectVertex> triangles = VolumeTriangles(volume, entry, *light);
         if (triangles.empty()) continue;
-        if (!gl) {
-            gl = &EffectsGl::For(renderer);
-            if (scissor) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(scissor->x, scissor->y, scissor->width, scissor->height);
-            }
-        }
+        // The stencil clear and the darkening layer cost a pass over every
+        // pixel they cover: keep them to the volumes' own screen rectangle.
+        std::vector<TVector> corners;
+        corners.reserve(triangles.size());
+        for (const EffectVertex& v : triangles) corners.push_back(v.position);
+        std::optional<TScissorRect> bound = ProjectedPointsRect(corners, rci.projectionMatrix * rci.viewMatrix,
+                                                                rci.viewWidth, rci.viewHeight);
+        if (bound && scissor) bound = IntersectRects(*bound, *scissor);
+        if (!bound) continue;  // no volume in view: nothing to darken
+        if (!gl) gl = &EffectsGl::For(renderer);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(bound->x, bound->y, bound->width, bound->height);
         glClearStencil(0);
         glClear(GL_STENCIL_BUFFER_BIT);
         // Count volume faces in front of the visible surfaces.

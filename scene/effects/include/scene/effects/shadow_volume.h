@@ -94,6 +94,12 @@ struct TScissorRect {
 };
 std::optional<TScissorRect> ProjectedBoxRect(const TAffineVector& boxMin, const TAffineVector& boxMax,
                                              const TMatrix& viewProjection, int viewWidth, int viewHeight);
+// The same bound for any points, w = 0 for points at infinity: nothing
+// when every point is behind the eye, the whole view when some are.
+std::optional<TScissorRect> ProjectedPointsRect(const std::vector<TVector>& points, const TMatrix& viewProjection,
+                                                int viewWidth, int viewHeight);
+// The common part of two rectangles; nothing when they do not overlap.
+std::optional<TScissorRect> IntersectRects(const TScissorRect& a, const TScissorRect& b);
 
 // World bounding box of every mesh under an object (its receivers).
 bool ChildrenWorldBox(const TGLBaseSceneObject& object, TAffineVector& boxMin, TAffineVector& boxMax);
