@@ -5,30 +5,11 @@
 // within 1.5 s. CPU time of all threads is printed too: on a shared
 // machine it says more than the wall clock.
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Unit1_run.h"
-
-namespace {
-
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::string LoadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five;
-    file >> one >> five;
-    return one.empty() ? "unknown" : one + " " + five;
-}
-
-}  // namespace
+#include "common/bench_measures.h"
 
 int main(int argc, char** argv) {
     krellshot::TRunTimings timings;
@@ -44,11 +25,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "krellshot_bench: the run failed (exit %d)\n", status);
         return 1;
     }
-    const double cpu = ProcessCpuSeconds();
+    const double cpu = common::ProcessCpuSeconds();
     std::printf("time to first frame: %.3f s (goal <= 1.5 s)\n", timings.firstFrameSeconds);
     std::printf("frames per second at 800x600: %.1f over %lld frames (goal >= 100)\n",
                 static_cast<double>(timings.laterFrames) / timings.laterSeconds, timings.laterFrames);
     std::printf("%.2f ms wall per frame; %.1f s CPU in all threads for the whole run; load average %s\n",
-                timings.laterSeconds * 1000.0 / static_cast<double>(timings.laterFrames), cpu, LoadAverage().c_str());
+                timings.laterSeconds * 1000.0 / static_cast<double>(timings.laterFrames), cpu,
+                common::LoadAverage().c_str());
     return 0;
 }

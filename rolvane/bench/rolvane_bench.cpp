@@ -12,15 +12,13 @@
 // Usage: rolvane_bench [--script FILE] [--frames N]
 // Exits 1 when the game ends other than by the win after the script has
 // played out (a fall would make the run short and the figures meaningless).
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "common/bench_measures.h"
 #include "common/file_bytes.h"
 #include "fMain.h"
 #include "input_script.h"
@@ -33,19 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kStep = 0.02;  // the step of the scripted test runs
 
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::string LoadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five;
-    file >> one >> five;
-    return one.empty() ? "unknown" : one + " " + five;
-}
-
 std::string ReadText(const std::string& path) {
     const auto bytes = common::ReadFileBytes(path);
     if (!bytes) throw std::runtime_error("cannot read " + path);
@@ -54,7 +39,7 @@ std::string ReadText(const std::string& path) {
 
 int Bench(const std::string& scriptPath, long maxFrames) {
     const auto start = Clock::now();
-    const std::string loadAtStart = LoadAverage();
+    const std::string loadAtStart = common::LoadAverage();
     rolvane::TScriptedKeys keys(rolvane::ParseInputScript(ReadText(scriptPath), scriptPath));
 
     rolvane::TForm1 form(ROLVANE_DATA_DIR);
@@ -82,13 +67,13 @@ int Bench(const std::string& scriptPath, long maxFrames) {
     };
     runStep();
     const double firstFrameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double firstFrameCpu = ProcessCpuSeconds();
+    const double firstFrameCpu = common::ProcessCpuSeconds();
 
     const auto loopStart = Clock::now();
     long drawn = 0;
     while (step < maxFrames && !form.Terminated()) drawn += runStep() ? 1 : 0;
     const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
-    const double cpuSeconds = ProcessCpuSeconds() - firstFrameCpu;
+    const double cpuSeconds = common::ProcessCpuSeconds() - firstFrameCpu;
     const double gameTime = form.GLCadencer1.CurrentTime();
 
     const glm::vec3 hero = form.DCPlayer->Position;
@@ -105,7 +90,7 @@ int Bench(const std::string& scriptPath, long maxFrames) {
     std::printf("rolvane_bench: %.2f ms wall and %.2f ms CPU (all threads) per frame; load average %s at start, %s "
                 "at end\n",
                 seconds * 1000.0 / static_cast<double>(drawn), cpuSeconds * 1000.0 / static_cast<double>(drawn),
-                loadAtStart.c_str(), LoadAverage().c_str());
+                loadAtStart.c_str(), common::LoadAverage().c_str());
     // A run cut short by a fall (or Escape) measures a few seconds of
     // one corner of the level, not a game.
     const bool won = endMessage == rolvane::kWonText;

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <string>
 
+#include "common/bench_measures.h"
 #include "scene/core/actor.h"
 #include "scene/core/cadencer.h"
 #include "scene/render/offscreen_context.h"
@@ -92,21 +92,6 @@ void AddPart(TGLActor& actor, float size) {
     actor.AnimationMode = aamLoop;
     actor.Interval = 70;
     actor.SwitchToAnimation("RUN");
-}
-
-// CPU time of the whole process, llvmpipe's worker threads included: on a
-// shared machine this says more than the wall clock.
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::string LoadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five;
-    file >> one >> five;
-    return one.empty() ? "unknown" : one + " " + five;
 }
 
 // Resident memory in KB, to show whether frames leave anything behind.
@@ -201,7 +186,7 @@ int main(int argc, char** argv) {
     renderer.Render(scene, &camera, 800, 600, options);  // uploads
     target.ReadPixels();                                  // waits for the first frame
     const double firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
-    const double firstFrameCpu = ProcessCpuSeconds();
+    const double firstFrameCpu = common::ProcessCpuSeconds();
     const long residentBefore = ResidentKb();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
@@ -210,14 +195,14 @@ int main(int argc, char** argv) {
     }
     const Image last = target.ReadPixels();  // waits for the last frame to finish
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpuSeconds = ProcessCpuSeconds() - firstFrameCpu;
+    const double cpuSeconds = common::ProcessCpuSeconds() - firstFrameCpu;
     const long residentGrowth = ResidentKb() - residentBefore;
     std::printf("render_bench: %d frames at 800x600, %lld triangles per frame, %.1f frames per second (goal 150)\n",
                 frames, renderer.TrianglesDrawn(), frames / seconds);
     std::printf("render_bench: %.2f ms wall and %.2f ms CPU (all threads) per frame; first frame after %.0f ms "
                 "(%.0f ms CPU); load average %s\n",
                 seconds * 1000.0 / frames, cpuSeconds * 1000.0 / frames, firstFrameSeconds * 1000.0,
-                firstFrameCpu * 1000.0, LoadAverage().c_str());
+                firstFrameCpu * 1000.0, common::LoadAverage().c_str());
     std::printf("render_bench: resident memory grew by %ld KB over the timed frames\n", residentGrowth);
     if (!pngPath.empty() && !render::WriteScreenshot(pngPath, last)) {
         std::fprintf(stderr, "render_bench: cannot write %s\n", pngPath.c_str());
