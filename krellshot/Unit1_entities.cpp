@@ -115,7 +115,9 @@ scene::TAffineVector MapToWorld(float a, float b, float c) { return {b, c, a}; }
 
 std::optional<float> LightLinearAttenuation(float intensity) {
     if (!(intensity > 0.0f)) return std::nullopt;
-    return 2.5f / intensity;
+    const float attenuation = 2.5f / intensity;
+    if (!std::isfinite(attenuation)) return std::nullopt;  // a vanishing intensity lights nothing
+    return attenuation;
 }
 
 }  // namespace krellshot

@@ -24,7 +24,8 @@ float ReadEntityNumber(const std::string& text);
 // A map point (a, b, c) lies in the world at (b, c, a).
 scene::TAffineVector MapToWorld(float a, float b, float c);
 // Linear attenuation of a map light, or nothing for an intensity that gives
-// no usable light (0, negative or not a number): such lights are skipped.
+// no usable light (0, negative, not a number, or so small that the
+// attenuation overflows): such lights are skipped.
 std::optional<float> LightLinearAttenuation(float intensity);
 
 }  // namespace krellshot

@@ -87,3 +87,9 @@ if(BUILD_BENCHMARKS)
     KRELLSHOT_GAME_DIR="${krellshot_game_dir}"
     KRELLSHOT_COURSE="${CMAKE_CURRENT_LIST_DIR}/tests/course.input")
 endif()
+
+# The game's own text readers: input script, config.ini, entity blocks.
+add_fuzz_target(krellshot_game_text_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/game_text_fuzz.cpp
+  LIBS krellshot_game
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/game_text_corpus)

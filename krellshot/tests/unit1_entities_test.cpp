@@ -114,6 +114,7 @@ TEST(EntityPlacement, MapAxesAndAttenuation) {
     EXPECT_FLOAT_EQ(*LightLinearAttenuation(300), 2.5f / 300);
     EXPECT_FALSE(LightLinearAttenuation(0).has_value());
     EXPECT_FALSE(LightLinearAttenuation(-5).has_value());
+    EXPECT_FALSE(LightLinearAttenuation(1e-45f).has_value());  // 2.5 / it is infinite
 }
 
 }  // namespace
