@@ -155,8 +155,7 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
-    void MeasureFrame() {
-        if (steps_ != 0) return;
+    void MeasureFirstFrame() {
         viewer_->Screenshot();  // waits until the first frame is drawn
         firstFrameDone_ = std::chrono::steady_clock::now();
         timings_->firstFrameSeconds = SecondsSince(timings_->launched);
@@ -183,7 +182,7 @@ private:
             if (!viewer_->Active()) break;
             game_.GLCadencer1.Progress();
             viewer_->Render();
-            if (timings_) MeasureFrame();
+            if (timings_ && steps_ == 0) MeasureFirstFrame();
             RunTimers();
             if (trace.is_open()) trace << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
             Screenshot(steps_);

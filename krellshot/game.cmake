@@ -22,10 +22,13 @@ add_library(krellshot_game STATIC
 target_include_directories(krellshot_game PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(krellshot_game PUBLIC scene_core scene_dce scene_effects common)
 
-add_executable(krellshot
-  ${CMAKE_CURRENT_LIST_DIR}/krellshot_main.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Unit1_run.cpp)
-target_link_libraries(krellshot PRIVATE krellshot_game krellshot_obsp_scene scene_viewer scene_render scene_effects_render)
+# The program's run (viewer, loop, replays), shared by the program and its bench.
+add_library(krellshot_run STATIC ${CMAKE_CURRENT_LIST_DIR}/Unit1_run.cpp)
+target_link_libraries(krellshot_run PUBLIC krellshot_game PRIVATE krellshot_obsp_scene scene_viewer scene_render
+                      scene_effects_render)
+
+add_executable(krellshot ${CMAKE_CURRENT_LIST_DIR}/krellshot_main.cpp)
+target_link_libraries(krellshot PRIVATE krellshot_run)
 set_target_properties(krellshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DIST_DIR}/krellshot)
 install(DIRECTORY ${DIST_DIR}/krellshot DESTINATION . USE_SOURCE_PERMISSIONS OPTIONAL)
 
@@ -79,10 +82,8 @@ endif()
 
 # Frames per second and time to the first frame over the scripted course.
 if(BUILD_BENCHMARKS)
-  add_executable(krellshot_bench
-    ${CMAKE_CURRENT_LIST_DIR}/bench/krellshot_bench.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Unit1_run.cpp)
-  target_link_libraries(krellshot_bench PRIVATE krellshot_game krellshot_obsp_scene scene_viewer scene_render scene_effects_render)
+  add_executable(krellshot_bench ${CMAKE_CURRENT_LIST_DIR}/bench/krellshot_bench.cpp)
+  target_link_libraries(krellshot_bench PRIVATE krellshot_run)
   target_compile_definitions(krellshot_bench PRIVATE
     KRELLSHOT_GAME_DIR="${krellshot_game_dir}"
     KRELLSHOT_COURSE="${CMAKE_CURRENT_LIST_DIR}/tests/course.input")

@@ -19,6 +19,7 @@
 #include "scene/render/render_target.h"
 #include "scene/render/renderer.h"
 #include "scene/render/screenshot.h"
+#include "../tests/shooter_smoke.h"
 
 namespace scene::effects {
 namespace {
@@ -85,17 +86,7 @@ protected:
         volume_->AddLight(light_);
         volume_->AddCaster(look, 0.0f, scmAlways);
 
-        smoke_.Friction = 10;
-        smoke_.TexMapSize = 7;
-        smoke_.Smoothness = 2;
-        smoke_.NoiseSeed = 78943;
-        smoke_.NoiseScale = 200;
-        smoke_.NoiseAmplitude = 10;
-        smoke_.ParticleSize = 0.6f;
-        smoke_.SpritesPerTexture = sptFour;
-        smoke_.ColorInner = {0.984f, 0.882f, 0.733f, 1.0f};
-        smoke_.ColorOuter = {0, 0, 0, 0};
-        smoke_.LifeColors = {{{0, 0, 0, 0}, {0.812f, 0.753f, 0.58f, 1.0f}, 1.0, 5.0f}};
+        SetUpShooterSmoke(smoke_, 7, 0.6f);
         smoke_.SetCadencer(&cadencer_);
         auto& fx = scene_.Objects().AddNewChild<TGLParticleFXRenderer>();
         smoke_.SetRenderer(&fx);

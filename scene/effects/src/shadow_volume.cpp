@@ -116,42 +116,50 @@ std::vector<TVector> ExtrudeSilhouette(const std::vector<TSilhouetteSegment>& ed
     return triangles;
 }
 
+TScreenBound::TScreenBound(const TMatrix& viewProjection, int viewWidth, int viewHeight)
+    : viewProjection_(viewProjection), viewWidth_(viewWidth), viewHeight_(viewHeight) {}
+
+void TScreenBound::Add(const TVector& point) {
+    ++points_;
+    const TVector clip = viewProjection_ * point;
+    if (!(clip.w > 1e-6f)) {
+        ++behind_;
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        lo_[i] = std::min(lo_[i], clip[i] / clip.w);
+        hi_[i] = std::max(hi_[i], clip[i] / clip.w);
+    }
+}
+
+std::optional<TScissorRect> TScreenBound::Rect() const {
+    if (behind_ == points_) return std::nullopt;
+    TScissorRect rect{0, 0, viewWidth_, viewHeight_};
+    if (behind_ > 0) return rect;  // straddles the eye: no safe bound
+    const float loX = std::max(lo_[0], -1.0f), loY = std::max(lo_[1], -1.0f);
+    const float hiX = std::min(hi_[0], 1.0f), hiY = std::min(hi_[1], 1.0f);
+    if (!(loX < hiX) || !(loY < hiY)) return std::nullopt;
+    rect.x = static_cast<int>(std::floor((loX * 0.5f + 0.5f) * static_cast<float>(viewWidth_)));
+    rect.y = static_cast<int>(std::floor((loY * 0.5f + 0.5f) * static_cast<float>(viewHeight_)));
+    rect.width = static_cast<int>(std::ceil((hiX * 0.5f + 0.5f) * static_cast<float>(viewWidth_))) - rect.x;
+    rect.height = static_cast<int>(std::ceil((hiY * 0.5f + 0.5f) * static_cast<float>(viewHeight_))) - rect.y;
+    return rect;
+}
+
 std::optional<TScissorRect> ProjectedPointsRect(const std::vector<TVector>& points, const TMatrix& viewProjection,
                                                 int viewWidth, int viewHeight) {
-    float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    float hi[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-    std::size_t behind = 0;
-    for (const TVector& p : points) {
-        const TVector clip = viewProjection * p;
-        if (!(clip.w > 1e-6f)) {
-            ++behind;
-            continue;
-        }
-        for (int i = 0; i < 2; ++i) {
-            lo[i] = std::min(lo[i], clip[i] / clip.w);
-            hi[i] = std::max(hi[i], clip[i] / clip.w);
-        }
-    }
-    if (behind == points.size()) return std::nullopt;
-    TScissorRect rect{0, 0, viewWidth, viewHeight};
-    if (behind > 0) return rect;  // straddles the eye: no safe bound
-    lo[0] = std::max(lo[0], -1.0f), lo[1] = std::max(lo[1], -1.0f);
-    hi[0] = std::min(hi[0], 1.0f), hi[1] = std::min(hi[1], 1.0f);
-    if (!(lo[0] < hi[0]) || !(lo[1] < hi[1])) return std::nullopt;
-    rect.x = static_cast<int>(std::floor((lo[0] * 0.5f + 0.5f) * static_cast<float>(viewWidth)));
-    rect.y = static_cast<int>(std::floor((lo[1] * 0.5f + 0.5f) * static_cast<float>(viewHeight)));
-    rect.width = static_cast<int>(std::ceil((hi[0] * 0.5f + 0.5f) * static_cast<float>(viewWidth))) - rect.x;
-    rect.height = static_cast<int>(std::ceil((hi[1] * 0.5f + 0.5f) * static_cast<float>(viewHeight))) - rect.y;
-    return rect;
+    TScreenBound bound(viewProjection, viewWidth, viewHeight);
+    for (const TVector& p : points) bound.Add(p);
+    return bound.Rect();
 }
 
 std::optional<TScissorRect> ProjectedBoxRect(const TAffineVector& boxMin, const TAffineVector& boxMax,
                                              const TMatrix& viewProjection, int viewWidth, int viewHeight) {
-    std::vector<TVector> corners;
+    TScreenBound bound(viewProjection, viewWidth, viewHeight);
     for (int corner = 0; corner < 8; ++corner)
-        corners.emplace_back(corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y,
-                             corner & 4 ? boxMax.z : boxMin.z, 1.0f);
-    return ProjectedPointsRect(corners, viewProjection, viewWidth, viewHeight);
+        bound.Add({corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y,
+                   corner & 4 ? boxMax.z : boxMin.z, 1.0f});
+    return bound.Rect();
 }
 
 std::optional<TScissorRect> IntersectRects(const TScissorRect& a, const TScissorRect& b) {

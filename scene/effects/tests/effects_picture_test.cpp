@@ -14,6 +14,7 @@
 #include "scene/render/render_target.h"
 #include "scene/render/renderer.h"
 #include "scene/render/screenshot.h"
+#include "shooter_smoke.h"
 
 namespace scene::effects {
 namespace {
@@ -73,28 +74,13 @@ protected:
     formats::Image picture_;
 };
 
-// The smoke settings of the shooter, scaled down to this small view.
-void SetUpSmoke(TGLPerlinPFXManager& manager) {
-    manager.Friction = 10;
-    manager.TexMapSize = 6;
-    manager.Smoothness = 2;
-    manager.NoiseSeed = 78943;
-    manager.NoiseScale = 200;
-    manager.NoiseAmplitude = 10;
-    manager.ParticleSize = 1.5f;
-    manager.SpritesPerTexture = sptFour;
-    manager.ColorInner = {0.984f, 0.882f, 0.733f, 1.0f};
-    manager.ColorOuter = {0, 0, 0, 0};
-    manager.LifeColors = {{{0, 0, 0, 0}, {0.812f, 0.753f, 0.58f, 1.0f}, 1.0, 5.0f}};
-}
-
 TEST_F(EffectsPictureTest, ParticlesTrailAMovingSourceAndFadeAfterTheirLife) {
     LookFrom({0, 0, 50}, {0, 0, 0});
     TGLCadencer cadencer;
     cadencer.Scene = &scene_;
     cadencer.SetFixedStep(1.0 / 60.0);
     TGLPerlinPFXManager smoke;
-    SetUpSmoke(smoke);
+    SetUpShooterSmoke(smoke, 6, 1.5f);
     smoke.SetCadencer(&cadencer);
     auto& fx = scene_.Objects().AddNewChild<TGLParticleFXRenderer>();
     smoke.SetRenderer(&fx);

@@ -72,11 +72,9 @@ void DrawShadowVolume(TGLBaseSceneObject& object, const TMatrix& world, render::
         if (triangles.empty()) continue;
         // The stencil clear and the darkening layer cost a pass over every
         // pixel they cover: keep them to the volumes' own screen rectangle.
-        std::vector<TVector> corners;
-        corners.reserve(triangles.size());
-        for (const EffectVertex& v : triangles) corners.push_back(v.position);
-        std::optional<TScissorRect> bound = ProjectedPointsRect(corners, rci.projectionMatrix * rci.viewMatrix,
-                                                                rci.viewWidth, rci.viewHeight);
+        TScreenBound screenBound(rci.projectionMatrix * rci.viewMatrix, rci.viewWidth, rci.viewHeight);
+        for (const EffectVertex& v : triangles) screenBound.Add(v.position);
+        std::optional<TScissorRect> bound = screenBound.Rect();
         if (bound && scissor) bound = IntersectRects(*bound, *scissor);
         if (!bound) continue;  // no volume in view: nothing to darken
         if (!gl) gl = &EffectsGl::For(renderer);

@@ -3,6 +3,7 @@
 // darkens what the occluders' volumes cover for each of its lights. The
 // geometry (silhouettes, extrusion, scissor rectangles) is computed here
 // without GL; scene_effects_render draws it.
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -96,6 +97,20 @@ std::optional<TScissorRect> ProjectedBoxRect(const TAffineVector& boxMin, const 
                                              const TMatrix& viewProjection, int viewWidth, int viewHeight);
 // The same bound for any points, w = 0 for points at infinity: nothing
 // when every point is behind the eye, the whole view when some are.
+// Points are added one by one, so no list of them needs to be built.
+class TScreenBound {
+public:
+    TScreenBound(const TMatrix& viewProjection, int viewWidth, int viewHeight);
+    void Add(const TVector& point);
+    std::optional<TScissorRect> Rect() const;
+
+private:
+    TMatrix viewProjection_;
+    int viewWidth_, viewHeight_;
+    std::size_t points_ = 0, behind_ = 0;
+    float lo_[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float hi_[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+};
 std::optional<TScissorRect> ProjectedPointsRect(const std::vector<TVector>& points, const TMatrix& viewProjection,
                                                 int viewWidth, int viewHeight);
 // The common part of two rectangles; nothing when they do not overlap.
