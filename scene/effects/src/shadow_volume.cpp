@@ -116,6 +116,38 @@ std::vector<TVector> ExtrudeSilhouette(const std::vector<TSilhouetteSegment>& ed
     return triangles;
 }
 
+int ClipPolygonToBox(const TVector* polygon, int count, const TAffineVector& boxMin, const TAffineVector& boxMax,
+                     TVector out[kMaxClippedVertices]) {
+    // Each box face adds at most one vertex: six on top of the polygon's own.
+    if (count < 3 || count > kMaxClippedVertices - 6) return 0;
+    TVector scratch[kMaxClippedVertices];
+    TVector* from = out;
+    TVector* to = scratch;
+    std::copy(polygon, polygon + count, from);
+    for (int plane = 0; plane < 6 && count > 0; ++plane) {
+        const int axis = plane / 2;
+        // Signed distance in homogeneous form, so points at infinity need no division.
+        auto inside = [&](const TVector& p) {
+            return plane % 2 == 0 ? p[axis] - boxMin[axis] * p.w : boxMax[axis] * p.w - p[axis];
+        };
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const TVector& p = from[i];
+            const TVector& q = from[(i + 1) % count];
+            const float dp = inside(p), dq = inside(q);
+            if (dp >= 0.0f) to[kept++] = p;
+            if ((dp >= 0.0f) != (dq >= 0.0f)) to[kept++] = p + (q - p) * (dp / (dp - dq));
+        }
+        count = kept;
+        std::swap(from, to);
+    }
+    for (int i = 0; i < count; ++i)
+        if (!(from[i].w > 0.0f)) return 0;  // a degenerate ray that stayed unbounded
+    if (count < 3) return 0;
+    if (from != out) std::copy(from, from + count, out);
+    return count;
+}
+
 TScreenBound::TScreenBound(const TMatrix& viewProjection, int viewWidth, int viewHeight)
     : viewProjection_(viewProjection), viewWidth_(viewWidth), viewHeight_(viewHeight) {}
 

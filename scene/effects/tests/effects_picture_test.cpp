@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
@@ -208,6 +209,46 @@ TEST_F(ShadowPictureTest, NoShadowWithoutAnActiveVolumeAShiningLightOrACaster) {
     volume_->Occluders[0].CastingMode = scmAlways;
     Draw("shadow_hidden_caster_always", options_);
     EXPECT_NEAR(AtWorld(inShadow).r, 128, 12);
+}
+
+// Cutting the volumes to the receivers and the eye, which the world clip
+// turns on, must not change a pixel: each light and caster placement is
+// drawn both ways over a floor that fills the view.
+TEST_F(ShadowPictureTest, CuttingVolumesToTheReceiversChangesNoPixel) {
+    auto& floor = static_cast<TGLFreeForm&>(volume_->Children(0));
+    floor.MeshObjects[0].Vertices = {{-400, 0, -400}, {-400, 0, 400}, {400, 0, 400}, {400, 0, -400}};
+    floor.MeshObjects[0].GeometryChanged();
+    struct Case {
+        const char* name;
+        TLightStyle style;
+        glm::vec3 light;  // position, or direction for a parallel light
+        glm::vec3 box;
+        std::optional<glm::vec3> shadowed;  // a floor point in shadow, if any
+    };
+    const Case cases[] = {
+        {"above_side", lsOmni, {15, 20, 0}, {0, 5, 0}, glm::vec3(-5, 0, 0)},
+        {"low_side", lsOmni, {40, 10, 0}, {0, 5, 0}, glm::vec3(-25, 0, 0)},
+        {"towards_eye", lsOmni, {0, 5, -30}, {0, 5, 0}, std::nullopt},
+        {"parallel", lsParallel, {-1, -1, 0}, {0, 5, 0}, glm::vec3(-5, 0, 0)},
+        {"caster_out_of_view", lsOmni, {0, 80, 0}, {0, 60, 0}, glm::vec3(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        light_->LightStyle = c.style;
+        light_->Position = c.style == lsParallel ? glm::vec3(0, 50, 0) : c.light;
+        light_->Direction = glm::normalize(c.light);
+        box_->Position = c.box;
+        volume_->Options.svoWorldScissorClip = false;
+        Draw(std::string("shadow_whole_") + c.name, options_);
+        const formats::Image whole = picture_;
+        volume_->Options.svoWorldScissorClip = true;
+        Draw(std::string("shadow_cut_") + c.name, options_);
+        if (c.shadowed) {
+            EXPECT_NEAR(AtWorld(*c.shadowed).r, 128, 12) << c.name;
+        }
+        int differing = 0;
+        for (std::size_t i = 0; i < whole.pixels.size(); ++i) differing += whole.pixels[i] != picture_.pixels[i];
+        EXPECT_EQ(differing, 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "scene/core/scene.h"
 #include "scene/effects/shadow_volume.h"
@@ -208,6 +213,89 @@ TEST(ShadowGeometry, RectanglesIntersect) {
     EXPECT_EQ(both->width, 40);
     EXPECT_EQ(both->height, 10);
     EXPECT_FALSE(IntersectRects(a, {100, 0, 10, 10}));  // only touching
+}
+
+// Where a segment meets a convex planar polygon (finite points): nothing, or
+// how far the meeting point lies inside the outline (to skip grazes).
+std::optional<float> SegmentMeetsPolygon(const glm::vec3& p, const glm::vec3& q, const std::vector<glm::vec3>& polygon) {
+    glm::vec3 normal(0.0f);
+    for (std::size_t i = 0; i < polygon.size(); ++i)  // Newell's normal: sound for any convex outline
+        normal += glm::cross(polygon[i], polygon[(i + 1) % polygon.size()]);
+    if (glm::length(normal) < 1e-6f) return std::nullopt;
+    normal = glm::normalize(normal);
+    const float dp = glm::dot(normal, p - polygon[0]), dq = glm::dot(normal, q - polygon[0]);
+    if ((dp > 0.0f) == (dq > 0.0f)) return std::nullopt;
+    const glm::vec3 x = p + (q - p) * (dp / (dp - dq));
+    float inside = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const glm::vec3 edge = polygon[(i + 1) % polygon.size()] - polygon[i];
+        const float side = glm::dot(glm::cross(edge, x - polygon[i]), normal) / glm::length(edge);
+        if (side < 0.0f) return std::nullopt;
+        inside = std::min(inside, side);
+    }
+    return inside;
+}
+
+TEST(ShadowGeometry, PolygonsCutToABoxKeepJustTheirPartInside) {
+    const TAffineVector lo(-10.0f), hi(10.0f);
+    struct Case {
+        const char* name;
+        std::vector<TVector> polygon;
+        int vertices;  // after the cut
+    };
+    const Case cases[] = {
+        {"inside", {{1, 1, 0, 1}, {-1, 1, 0, 1}, {-1, -1, 0, 1}, {1, -1, 0, 1}}, 4},
+        {"outside", {{21, 1, 0, 1}, {19, 1, 0, 1}, {19, -1, 0, 1}, {21, -1, 0, 1}}, 0},
+        {"to infinity downwards", {{1, 1, 0, 1}, {-1, 1, 0, 1}, {0, -1, 0, 0}, {0, -1, 0, 0}}, 4},
+        {"to infinity across a corner", {{5, 5, 0, 1}, {4, 5, 0, 1}, {1, 1, 0, 0}, {2, 1, 0, 0}}, 5},
+        {"to infinity away from the box", {{11, 0, 0, 1}, {11, 1, 0, 1}, {1, 1, 0, 0}, {1, 0, 0, 0}}, 0},
+        {"a ray of no direction", {{1, 1, 0, 1}, {-1, 1, 0, 1}, {0, 0, 0, 0}}, 0},
+        {"too few points", {{1, 1, 0, 1}, {-1, 1, 0, 1}}, 0},
+    };
+    for (const Case& c : cases) {
+        TVector out[kMaxClippedVertices];
+        const int count = ClipPolygonToBox(c.polygon.data(), static_cast<int>(c.polygon.size()), lo, hi, out);
+        EXPECT_EQ(count, c.vertices) << c.name;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_GT(out[i].w, 0.0f) << c.name;
+            const TAffineVector p = TAffineVector(out[i]) / out[i].w;
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, lo - 1e-4f)) && glm::all(glm::lessThanEqual(p, hi + 1e-4f)))
+                << c.name << " vertex " << i;
+        }
+    }
+}
+
+// The cut side must meet every segment inside the box exactly where the
+// whole side does; the whole side is stood in for by the side carried a long
+// way out (far beyond the box).
+TEST(ShadowGeometry, CutSidesMeetSegmentsInTheBoxLikeWholeOnes) {
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> inBox(-10.0f, 10.0f), around(-30.0f, 30.0f), caster(-5.0f, 5.0f);
+    const TAffineVector lo(-10.0f), hi(10.0f);
+    int meetings = 0, compared = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        const glm::vec3 light(around(random), around(random), around(random));
+        const glm::vec3 a(caster(random), caster(random), caster(random)), b(caster(random), caster(random), caster(random));
+        const glm::vec3 da = glm::normalize(a - light), db = glm::normalize(b - light);
+        if (glm::dot(da, db) < -0.9f || glm::distance(a, b) < 0.1f) continue;
+        const TVector quad[4] = {{b, 1}, {a, 1}, {a - light, 0}, {b - light, 0}};
+        TVector out[kMaxClippedVertices];
+        const int count = ClipPolygonToBox(quad, 4, lo, hi, out);
+        std::vector<glm::vec3> cut;
+        for (int i = 0; i < count; ++i) cut.emplace_back(TAffineVector(out[i]) / out[i].w);
+        const std::vector<glm::vec3> whole = {b, a, a + da * 1e4f, b + db * 1e4f};
+        for (int s = 0; s < 20; ++s) {
+            const glm::vec3 p(inBox(random), inBox(random), inBox(random)), q(inBox(random), inBox(random), inBox(random));
+            const auto wholeMeets = SegmentMeetsPolygon(p, q, whole);
+            const auto cutMeets = cut.size() >= 3 ? SegmentMeetsPolygon(p, q, cut) : std::nullopt;
+            if ((wholeMeets && *wholeMeets < 1e-2f) || (cutMeets && *cutMeets < 1e-2f)) continue;  // a graze
+            ++compared;
+            meetings += wholeMeets.has_value();
+            ASSERT_EQ(wholeMeets.has_value(), cutMeets.has_value()) << "trial " << trial << " segment " << s;
+        }
+    }
+    EXPECT_GT(compared, 50000);
+    EXPECT_GT(meetings, 1000);  // the comparison is not between empty sets
 }
 
 }  // namespace

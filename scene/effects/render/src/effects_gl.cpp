@@ -24,14 +24,23 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// Two variants rather than a uniform switch: a software rasteriser runs
+// the texture lookup of a switch for every fragment, taken or not.
+const char* kPlainFragmentShader = R"(#version 330 core
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = vColour;
+}
+)";
+
+const char* kTexturedFragmentShader = R"(#version 330 core
 in vec2 vTexCoord;
 in vec4 vColour;
 uniform sampler2D uTexture;
-uniform int uTextured;
 out vec4 fragColour;
 void main() {
-    fragColour = uTextured != 0 ? vColour * texture(uTexture, vTexCoord) : vColour;
+    fragColour = vColour * texture(uTexture, vTexCoord);
 }
 )";
 
@@ -40,9 +49,12 @@ constexpr std::size_t kMaxTextures = 16;
 
 }  // namespace
 
-EffectsGl::EffectsGl() : program_(kVertexShader, kFragmentShader) {
-    viewProjection_ = program_.Uniform("uViewProjection");
-    textured_ = program_.Uniform("uTextured");
+EffectsGl::EffectsGl()
+    : plain_(kVertexShader, kPlainFragmentShader), textured_(kVertexShader, kTexturedFragmentShader) {
+    plainViewProjection_ = plain_.Uniform("uViewProjection");
+    texturedViewProjection_ = textured_.Uniform("uViewProjection");
+    glUseProgram(textured_.Id());
+    glUniform1i(textured_.Uniform("uTexture"), 0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -71,10 +83,10 @@ EffectsGl& EffectsGl::For(render::Renderer& renderer) {
 }
 
 void EffectsGl::Use(const TMatrix& viewProjection, GLuint texture) {
-    glUseProgram(program_.Id());
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform1i(program_.Uniform("uTexture"), 0);
-    glUniform1i(textured_, texture != 0);
+    const render::GlProgram& program = texture ? textured_ : plain_;
+    glUseProgram(program.Id());
+    glUniformMatrix4fv(texture ? texturedViewProjection_ : plainViewProjection_, 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
 }

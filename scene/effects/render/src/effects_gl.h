@@ -1,7 +1,7 @@
 #pragma once
-// The GL objects the effect drawings share: one small shader (homogeneous
-// positions, texture coordinates, colours), a streamed vertex buffer and
-// the particle textures.
+// The GL objects the effect drawings share: a small shader (homogeneous
+// positions, texture coordinates, colours) with and without a texture, a
+// streamed vertex buffer and the particle textures.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -30,15 +30,15 @@ public:
     // The instance that belongs to this renderer (made on first use).
     static EffectsGl& For(render::Renderer& renderer);
 
+    // Texture 0: plain vertex colours.
     void Use(const TMatrix& viewProjection, GLuint texture);
     void Draw(const std::vector<EffectVertex>& vertices);
     // A texture for a picture version, uploaded once.
     GLuint Texture(std::uint64_t version, int width, int height, const std::uint8_t* rgba);
 
 private:
-    render::GlProgram program_;
-    GLint viewProjection_ = -1;
-    GLint textured_ = -1;
+    render::GlProgram plain_, textured_;
+    GLint plainViewProjection_ = -1, texturedViewProjection_ = -1;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     struct CachedTexture {

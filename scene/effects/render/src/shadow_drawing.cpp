@@ -1,6 +1,7 @@
 // Draws a shadow volume: its children first, then for each light the
 // occluders' silhouette volumes into the stencil buffer (depth pass, no
 // caps), then a darkening layer wherever the count is not zero.
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
@@ -16,9 +17,46 @@ bool WithinRadius(float radius, const TAffineVector& a, const TAffineVector& b) 
     return radius <= 0.0f || glm::length(a - b) <= radius;
 }
 
+// What a volume side may be cut to without changing a pixel: the view, and
+// when only the children receive, a world box around them and the eye.
+struct SideLimits {
+    TMatrix viewProjection{1.0f};
+    std::optional<std::pair<TAffineVector, TAffineVector>> box;
+};
+
+// Whether every point lies beyond one side of the view (left, right, bottom
+// or top): then no pixel sees the polygon they span. Points at infinity
+// (w = 0) are tested the same way.
+bool OutsideView(const TVector* points, int count, const TMatrix& viewProjection) {
+    bool outside[4] = {true, true, true, true};
+    for (int i = 0; i < count; ++i) {
+        const TVector c = viewProjection * points[i];
+        outside[0] = outside[0] && c.x < -c.w;
+        outside[1] = outside[1] && c.x > c.w;
+        outside[2] = outside[2] && c.y < -c.w;
+        outside[3] = outside[3] && c.y > c.w;
+    }
+    return outside[0] || outside[1] || outside[2] || outside[3];
+}
+
+// Appends one side quad (b, a, a far, b far) as triangles. Sides are long
+// thin slivers, and a software rasteriser pays for every block a sliver
+// crosses, seen or hidden, so what cannot count is left out.
+void AppendSide(const TVector (&quad)[4], const SideLimits& limits, std::vector<EffectVertex>& out) {
+    if (!limits.box) {
+        if (OutsideView(quad, 4, limits.viewProjection)) return;
+        out.insert(out.end(), {{quad[0]}, {quad[1]}, {quad[2]}, {quad[0]}, {quad[2]}, {quad[3]}});
+        return;
+    }
+    TVector clipped[kMaxClippedVertices];
+    const int count = ClipPolygonToBox(quad, 4, limits.box->first, limits.box->second, clipped);
+    if (count == 0 || OutsideView(clipped, count, limits.viewProjection)) return;
+    for (int i = 1; i + 1 < count; ++i) out.insert(out.end(), {{clipped[0]}, {clipped[i]}, {clipped[i + 1]}});
+}
+
 // World-space volume triangles of every casting occluder for one light.
 std::vector<EffectVertex> VolumeTriangles(const TGLShadowVolume& volume, const TGLShadowVolumeLight& entry,
-                                          const TGLLightSource& light) {
+                                          const TGLLightSource& light, const SideLimits& limits) {
     std::vector<EffectVertex> out;
     const TVector lightWorld = LightVector(light);
     for (const TGLShadowVolumeCaster& caster : volume.Occluders) {
@@ -37,7 +75,13 @@ std::vector<EffectVertex> VolumeTriangles(const TGLShadowVolume& volume, const T
         for (int i = 0; i < count; ++i) {
             const std::vector<TAffineVector> vertices = CurrentVertices(mesh, mesh.MeshObjects[i]);
             const auto edges = SilhouetteEdges(connectivity[static_cast<std::size_t>(i)], vertices, lightLocal);
-            for (const TVector& p : ExtrudeSilhouette(edges, lightLocal)) out.push_back({world * p});
+            const std::vector<TVector> sides = ExtrudeSilhouette(edges, lightLocal);
+            // Two triangles a side: b, a, a far and b, a far, b far.
+            for (std::size_t k = 0; k + 6 <= sides.size(); k += 6) {
+                const TVector quad[4] = {world * sides[k], world * sides[k + 1], world * sides[k + 2],
+                                         world * sides[k + 5]};
+                AppendSide(quad, limits, out);
+            }
         }
     }
     return out;
@@ -57,22 +101,33 @@ void DrawShadowVolume(TGLBaseSceneObject& object, const TMatrix& world, render::
     renderer.RenderChildren(volume, world);
     if (!volume.Active || volume.Mode == svmOff) return;
     const TRenderContextInfo& rci = renderer.Context();
+    SideLimits limits;
+    limits.viewProjection = rci.projectionMatrix * rci.viewMatrix;
     std::optional<TScissorRect> scissor;
     if (volume.Options.svoScissorClips && volume.Options.svoWorldScissorClip) {
         TAffineVector lo{0.0f}, hi{0.0f};
         if (!ChildrenWorldBox(volume, lo, hi)) return;  // nothing to receive a shadow
-        scissor = ProjectedBoxRect(lo, hi, rci.projectionMatrix * rci.viewMatrix, rci.viewWidth, rci.viewHeight);
+        scissor = ProjectedBoxRect(lo, hi, limits.viewProjection, rci.viewWidth, rci.viewHeight);
         if (!scissor) return;
+        // Only the children receive here. A pixel's count comes from the
+        // sides between the eye and its receiver, and that path stays in a
+        // box around both: the sides are cut to it, with a margin so that
+        // rounding at its faces changes nothing.
+        const TAffineVector eye = rci.cameraPosition;
+        lo = glm::min(lo, eye);
+        hi = glm::max(hi, eye);
+        const TAffineVector margin = (hi - lo) * 0.01f + TAffineVector(1.0f);
+        limits.box = std::pair(lo - margin, hi + margin);
     }
     EffectsGl* gl = nullptr;
     for (const TGLShadowVolumeLight& entry : volume.Lights) {
         const TGLLightSource* light = entry.LightSource.get();
         if (!light || !light->Shining) continue;
-        const std::vector<EffectVertex> triangles = VolumeTriangles(volume, entry, *light);
+        const std::vector<EffectVertex> triangles = VolumeTriangles(volume, entry, *light, limits);
         if (triangles.empty()) continue;
         // The stencil clear and the darkening layer cost a pass over every
         // pixel they cover: keep them to the volumes' own screen rectangle.
-        TScreenBound screenBound(rci.projectionMatrix * rci.viewMatrix, rci.viewWidth, rci.viewHeight);
+        TScreenBound screenBound(limits.viewProjection, rci.viewWidth, rci.viewHeight);
         for (const EffectVertex& v : triangles) screenBound.Add(v.position);
         std::optional<TScissorRect> bound = screenBound.Rect();
         if (bound && scissor) bound = IntersectRects(*bound, *scissor);
@@ -89,13 +144,13 @@ void DrawShadowVolume(TGLBaseSceneObject& object, const TMatrix& world, render::
         glDepthMask(GL_FALSE);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glEnable(GL_DEPTH_CLAMP);  // the far ends lie at infinity
+        glEnable(GL_DEPTH_CLAMP);  // the far ends may lie at infinity
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glStencilFunc(GL_ALWAYS, 0, 0xFF);
         glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
         glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-        gl->Use(rci.projectionMatrix * rci.viewMatrix, 0);
+        gl->Use(limits.viewProjection, 0);
         gl->Draw(triangles);
         glDisable(GL_DEPTH_CLAMP);
         // Darken what lies inside.

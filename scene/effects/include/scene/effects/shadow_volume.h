@@ -44,7 +44,9 @@ struct TGLShadowVolumeCaster {
 // Capping: the volumes are drawn without caps (depth pass) whatever the
 // setting, so a shadow is lost while the eye is inside a volume.
 // Scissor clips with the world clip bound the stencil work to the screen
-// rectangle of the children's world box; alone they have nothing to clip to.
+// rectangle of the children's world box, and cut the volumes to a world box
+// around the children and the eye: then only the children receive shadows.
+// Alone they have nothing to clip to.
 class TGLShadowVolume : public TGLBaseSceneObject {
 public:
     bool Active = true;
@@ -86,6 +88,16 @@ std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connect
 // points: the edge itself (w = 1) and its ends pushed away from the light to
 // infinity (w = 0).
 std::vector<TVector> ExtrudeSilhouette(const std::vector<TSilhouetteSegment>& edges, const TVector& light);
+
+// Cuts a convex polygon of homogeneous points down to its part inside an
+// axis-aligned box; points at infinity (w = 0) stand for the ends of rays
+// from their finite neighbours. Returns how many vertices were written to
+// out (0 when nothing is inside), in the polygon's winding. A volume's side
+// cut to a box holding the eye and every receiver counts the same for each
+// visible pixel as the whole side, and covers far less of the screen.
+inline constexpr int kMaxClippedVertices = 16;
+int ClipPolygonToBox(const TVector* polygon, int count, const TAffineVector& boxMin, const TAffineVector& boxMax,
+                     TVector out[kMaxClippedVertices]);
 
 // Window rectangle (x, y, width, height from the bottom left) of a world
 // box as seen through viewProjection; nothing when the box is fully behind
