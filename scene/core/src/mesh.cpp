@@ -1,9 +1,11 @@
 #include "scene/core/mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -245,18 +247,44 @@ void TGLFreeForm::BuildOctree(int depth) {
     octree_->Build(CollectTriangles(), depth);
 }
 
+namespace {
+
+// Vertices count as one when they share their place in every frame (a
+// texture seam). Parts that only touch in the first frame stay apart, so
+// they do not drag each other's outline along when they move.
+std::vector<int> WeldedVertices(const TMeshObject& mesh) {
+    const std::size_t count = mesh.Vertices.size();
+    std::vector<const std::vector<TAffineVector>*> frames{&mesh.Vertices};
+    for (const TMeshMorphTarget& target : mesh.MorphTargets)
+        if (target.Vertices.size() >= count) frames.push_back(&target.Vertices);
+    std::map<std::vector<float>, int> welded;
+    std::vector<int> weldOf(count);
+    std::vector<float> key;
+    for (std::size_t i = 0; i < count; ++i) {
+        key.clear();
+        for (const auto* frame : frames) key.insert(key.end(), {(*frame)[i].x, (*frame)[i].y, (*frame)[i].z});
+        weldOf[i] = welded.emplace(key, static_cast<int>(i)).first->second;
+    }
+    return weldOf;
+}
+
+}  // namespace
+
 void TGLBaseMesh::BuildSilhouetteConnectivityData() {
     connectivity_.clear();
     for (const auto& mesh : MeshObjects) {
         TMeshConnectivity data;
-        // Vertices at the same place count as one, so seams do not open edges.
-        std::map<std::array<float, 3>, int> welded;
-        std::vector<int> weldOf(mesh->Vertices.size());
-        for (std::size_t i = 0; i < mesh->Vertices.size(); ++i) {
-            const auto& v = mesh->Vertices[i];
-            weldOf[i] = welded.emplace(std::array<float, 3>{v.x, v.y, v.z}, static_cast<int>(i)).first->second;
-        }
-        std::map<std::pair<int, int>, int> edgeIndex;
+        const std::vector<int> weldOf = WeldedVertices(*mesh);
+        // Per undirected edge, the faces that run along it each way. More
+        // than two faces meet where closed parts share an edge; each face
+        // running A→B is paired with one running B→A, and faces left over
+        // make open edges. A pair's lit faces then cancel as they should.
+        struct EdgeFaces {
+            int a = 0, b = 0;  // a < b
+            std::vector<int> forward, backward;  // faces running a→b, b→a
+        };
+        std::map<std::pair<int, int>, std::size_t> edgeIndex;
+        std::vector<EdgeFaces> edgeFaces;
         const auto vertexCount = static_cast<std::int64_t>(mesh->Vertices.size());
         for (const auto& group : mesh->FaceGroups) {
             const auto& indices = group->VertexIndices;
@@ -266,17 +294,22 @@ void TGLBaseMesh::BuildSilhouetteConnectivityData() {
                 const int faceNumber = static_cast<int>(data.faces.size());
                 data.faces.push_back(face);
                 for (int e = 0; e < 3; ++e) {
-                    const int a = weldOf[static_cast<std::size_t>(face[static_cast<std::size_t>(e)])];
-                    const int b = weldOf[static_cast<std::size_t>(face[static_cast<std::size_t>((e + 1) % 3)])];
-                    const auto key = std::minmax(a, b);
-                    auto [it, inserted] = edgeIndex.emplace(std::pair<int, int>(key.first, key.second),
-                                                            static_cast<int>(data.edges.size()));
-                    if (inserted)
-                        data.edges.push_back({a, b, faceNumber, -1});
-                    else if (data.edges[static_cast<std::size_t>(it->second)].faceB < 0)
-                        data.edges[static_cast<std::size_t>(it->second)].faceB = faceNumber;
+                    const int from = weldOf[static_cast<std::size_t>(face[static_cast<std::size_t>(e)])];
+                    const int to = weldOf[static_cast<std::size_t>(face[static_cast<std::size_t>((e + 1) % 3)])];
+                    if (from == to) continue;  // a degenerate face's collapsed side
+                    const auto key = std::minmax(from, to);
+                    auto [it, inserted] = edgeIndex.emplace(std::pair<int, int>(key.first, key.second), edgeFaces.size());
+                    if (inserted) edgeFaces.push_back({key.first, key.second, {}, {}});
+                    EdgeFaces& entry = edgeFaces[it->second];
+                    (from == entry.a ? entry.forward : entry.backward).push_back(faceNumber);
                 }
             }
+        }
+        for (const EdgeFaces& entry : edgeFaces) {
+            const std::size_t pairs = std::min(entry.forward.size(), entry.backward.size());
+            for (std::size_t k = 0; k < pairs; ++k) data.edges.push_back({entry.a, entry.b, entry.forward[k], entry.backward[k]});
+            for (std::size_t k = pairs; k < entry.forward.size(); ++k) data.edges.push_back({entry.a, entry.b, entry.forward[k], -1});
+            for (std::size_t k = pairs; k < entry.backward.size(); ++k) data.edges.push_back({entry.b, entry.a, entry.backward[k], -1});
         }
         connectivity_.push_back(std::move(data));
     }

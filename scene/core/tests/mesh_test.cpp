@@ -104,6 +104,41 @@ TEST(FreeForm, ConnectivityPairsSharedEdges) {
     EXPECT_EQ(shared, 1);
 }
 
+// Two triangles that share an edge in the first frame. Whether they are
+// joined there depends on the later frames: only vertices that stay
+// together in every frame are one.
+TEST(FreeForm, ConnectivityJoinsOnlyVerticesTogetherInEveryFrame) {
+    struct Case {
+        const char* name;
+        bool secondFrame;
+        float secondFrameLift;  // of the second triangle
+        int shared, open;
+    };
+    const Case cases[] = {
+        {"no frames", false, 0.0f, 1, 4},
+        {"together in both frames", true, 0.0f, 1, 4},
+        {"apart in the second frame", true, 1.0f, 0, 6},
+    };
+    for (const Case& c : cases) {
+        TGLFreeForm form;
+        TMeshObject& mesh = form.MeshObjects.Add();
+        mesh.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {1, -1, 0}};
+        mesh.AddFaceGroup().VertexIndices = {0, 1, 2, 3, 4, 5};
+        if (c.secondFrame) {
+            mesh.MorphTargets.push_back({"first", mesh.Vertices, {}});
+            TMeshMorphTarget second{"second", mesh.Vertices, {}};
+            for (std::size_t v = 3; v < 6; ++v) second.Vertices[v].z += c.secondFrameLift;
+            mesh.MorphTargets.push_back(second);
+        }
+        form.BuildSilhouetteConnectivityData();
+        const TMeshConnectivity& data = form.Connectivity()[0];
+        int shared = 0, open = 0;
+        for (const auto& edge : data.edges) (edge.faceB >= 0 ? shared : open) += 1;
+        EXPECT_EQ(shared, c.shared) << c.name;
+        EXPECT_EQ(open, c.open) << c.name;
+    }
+}
+
 int g_readerCalls = 0;
 class CountingReader : public TVectorFile {
 public:

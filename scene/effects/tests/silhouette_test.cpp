@@ -121,6 +121,33 @@ TEST_F(SilhouetteTest, BrokenMeshesGiveNoEdgesInsteadOfCrashing) {
     EXPECT_TRUE(SilhouetteEdges(broken, vertices, {NAN, 0, 0, 1}).empty());
 }
 
+// Two closed cubes that touch along one edge: four faces meet there, two
+// of each cube. Lit from the upper left, both cubes' outlines must close.
+TEST_F(SilhouetteTest, CubesSharingAnEdgeEachKeepAClosedOutline) {
+    TGLFreeForm pair;
+    AddCube(pair, 1.0f);
+    TMeshObject& mesh = pair.MeshObjects[0];
+    const std::size_t firstCube = mesh.Vertices.size();
+    const auto indices = mesh.FaceGroups[0]->VertexIndices;
+    for (std::size_t v = 0; v < firstCube; ++v) mesh.Vertices.push_back(mesh.Vertices[v] + TAffineVector(2, 2, 0));
+    for (int index : indices) mesh.FaceGroups[0]->VertexIndices.push_back(index + static_cast<int>(firstCube));
+    pair.BuildSilhouetteConnectivityData();
+    struct Case {
+        const char* name;
+        TVector light;
+        std::size_t edges;
+    };
+    const Case cases[] = {
+        {"upper left", {1, -1, 0, 0}, 12},  // each cube's top and left lit: two hexagons
+        {"above", {0, -1, 0, 0}, 8},        // two top squares
+    };
+    for (const Case& c : cases) {
+        const auto edges = SilhouetteEdges(pair.Connectivity()[0], mesh.Vertices, c.light);
+        EXPECT_EQ(edges.size(), c.edges) << c.name;
+        EXPECT_TRUE(FormsClosedLoop(edges)) << c.name;
+    }
+}
+
 TEST(CasterTest, CastingModesFollowTheVisibilityTheyName) {
     TGLScene scene;
     auto& parent = scene.Objects().AddNewChild<TGLDummyCube>();
