@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -257,12 +259,15 @@ std::vector<int> WeldedVertices(const TMeshObject& mesh) {
     std::vector<const std::vector<TAffineVector>*> frames{&mesh.Vertices};
     for (const TMeshMorphTarget& target : mesh.MorphTargets)
         if (target.Vertices.size() >= count) frames.push_back(&target.Vertices);
-    std::map<std::vector<float>, int> welded;
+    // Keyed by bit patterns: a NaN read from a file still orders strictly;
+    // adding zero makes -0 and +0 the same place.
+    auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value + 0.0f); };
+    std::map<std::vector<std::uint32_t>, int> welded;
     std::vector<int> weldOf(count);
-    std::vector<float> key;
+    std::vector<std::uint32_t> key;
     for (std::size_t i = 0; i < count; ++i) {
         key.clear();
-        for (const auto* frame : frames) key.insert(key.end(), {(*frame)[i].x, (*frame)[i].y, (*frame)[i].z});
+        for (const auto* frame : frames) key.insert(key.end(), {bits((*frame)[i].x), bits((*frame)[i].y), bits((*frame)[i].z)});
         weldOf[i] = welded.emplace(key, static_cast<int>(i)).first->second;
     }
     return weldOf;

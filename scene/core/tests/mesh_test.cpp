@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "scene/core/actor.h"
 #include "scene/core/mesh.h"
 #include "scene/formats/format_error.h"
@@ -137,6 +139,21 @@ TEST(FreeForm, ConnectivityJoinsOnlyVerticesTogetherInEveryFrame) {
         EXPECT_EQ(shared, c.shared) << c.name;
         EXPECT_EQ(open, c.open) << c.name;
     }
+}
+
+// A map read from a damaged file may hold NaN positions; -0 and +0 are one place.
+TEST(FreeForm, ConnectivityCopesWithNanAndSignedZeroPositions) {
+    TGLFreeForm form;
+    TMeshObject& mesh = form.MeshObjects.Add();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    mesh.Vertices = {{0, 0, 0}, {1, 0, 0}, {nan, 1, 0}, {1, 0, 0}, {-0.0f, 0, 0}, {nan, -1, nan}, {nan, 1, 0}, {2, 1, 0}};
+    mesh.AddFaceGroup().VertexIndices = {0, 1, 2, 3, 4, 5, 6, 1, 7};
+    form.BuildSilhouetteConnectivityData();
+    const TMeshConnectivity& data = form.Connectivity()[0];
+    EXPECT_EQ(data.faces.size(), 3u);
+    int shared = 0;
+    for (const auto& edge : data.edges) shared += edge.faceB >= 0;
+    EXPECT_EQ(shared, 2);  // 0–1 across the signed zeros, 1–2 across the equal NaN points
 }
 
 int g_readerCalls = 0;
