@@ -101,17 +101,20 @@ std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connect
     return result;
 }
 
+TSideQuad ExtrudeSide(const TSilhouetteSegment& edge, const TVector& light) {
+    auto away = [&](const TAffineVector& p) {
+        const TAffineVector d = light.w != 0.0f ? p - TAffineVector(light) : TAffineVector(light);
+        return TVector(d, 0.0f);
+    };
+    return {TVector(edge.b, 1.0f), TVector(edge.a, 1.0f), away(edge.a), away(edge.b)};
+}
+
 std::vector<TVector> ExtrudeSilhouette(const std::vector<TSilhouetteSegment>& edges, const TVector& light) {
     std::vector<TVector> triangles;
     triangles.reserve(edges.size() * 6);
     for (const TSilhouetteSegment& edge : edges) {
-        auto away = [&](const TAffineVector& p) {
-            const TAffineVector d = light.w != 0.0f ? p - TAffineVector(light) : TAffineVector(light);
-            return TVector(d, 0.0f);
-        };
-        const TVector a(edge.a, 1.0f), b(edge.b, 1.0f), aFar = away(edge.a), bFar = away(edge.b);
-        // Wound so the quad faces out of the volume.
-        triangles.insert(triangles.end(), {b, a, aFar, b, aFar, bFar});
+        const TSideQuad q = ExtrudeSide(edge, light);
+        triangles.insert(triangles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
     }
     return triangles;
 }

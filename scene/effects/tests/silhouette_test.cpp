@@ -305,9 +305,9 @@ TEST(ShadowGeometry, CutSidesMeetSegmentsInTheBoxLikeWholeOnes) {
         const glm::vec3 a(caster(random), caster(random), caster(random)), b(caster(random), caster(random), caster(random));
         const glm::vec3 da = glm::normalize(a - light), db = glm::normalize(b - light);
         if (glm::dot(da, db) < -0.9f || glm::distance(a, b) < 0.1f) continue;
-        const TVector quad[4] = {{b, 1}, {a, 1}, {a - light, 0}, {b - light, 0}};
+        const TSideQuad quad = ExtrudeSide({a, b}, TVector(light, 1.0f));
         TVector out[kMaxClippedVertices];
-        const int count = ClipPolygonToBox(quad, 4, lo, hi, out);
+        const int count = ClipPolygonToBox(quad.data(), 4, lo, hi, out);
         std::vector<glm::vec3> cut;
         for (int i = 0; i < count; ++i) cut.emplace_back(TAffineVector(out[i]) / out[i].w);
         const std::vector<glm::vec3> whole = {b, a, a + da * 1e4f, b + db * 1e4f};

@@ -20,44 +20,42 @@ bool WithinRadius(float radius, const TAffineVector& a, const TAffineVector& b) 
 // What a volume side may be cut to without changing a pixel: the view, and
 // when only the children receive, a world box around them and the eye.
 struct SideLimits {
-    TMatrix viewProjection{1.0f};
+    TFrustum view;
     std::optional<std::pair<TAffineVector, TAffineVector>> box;
 };
 
-// Whether every point lies beyond one side of the view (left, right, bottom
-// or top): then no pixel sees the polygon they span. Points at infinity
-// (w = 0) are tested the same way.
-bool OutsideView(const TVector* points, int count, const TMatrix& viewProjection) {
-    bool outside[4] = {true, true, true, true};
-    for (int i = 0; i < count; ++i) {
-        const TVector c = viewProjection * points[i];
-        outside[0] = outside[0] && c.x < -c.w;
-        outside[1] = outside[1] && c.x > c.w;
-        outside[2] = outside[2] && c.y < -c.w;
-        outside[3] = outside[3] && c.y > c.w;
+// Whether every point lies beyond one side plane of the view (left, right,
+// bottom or top): then no pixel sees the polygon they span. The planes are
+// tested in homogeneous form, so points at infinity (w = 0) count too.
+bool OutsideView(const TVector* points, int count, const TFrustum& view) {
+    for (std::size_t side = 0; side < 4; ++side) {
+        bool allOutside = true;
+        for (int i = 0; i < count && allOutside; ++i) allOutside = glm::dot(view.planes[side], points[i]) < 0.0f;
+        if (allOutside) return true;
     }
-    return outside[0] || outside[1] || outside[2] || outside[3];
+    return false;
 }
 
 // Appends one side quad (b, a, a far, b far) as triangles. Sides are long
 // thin slivers, and a software rasteriser pays for every block a sliver
 // crosses, seen or hidden, so what cannot count is left out.
-void AppendSide(const TVector (&quad)[4], const SideLimits& limits, std::vector<EffectVertex>& out) {
+void AppendSide(const TSideQuad& quad, const SideLimits& limits, std::vector<EffectVertex>& out) {
     if (!limits.box) {
-        if (OutsideView(quad, 4, limits.viewProjection)) return;
+        if (OutsideView(quad.data(), 4, limits.view)) return;
         out.insert(out.end(), {{quad[0]}, {quad[1]}, {quad[2]}, {quad[0]}, {quad[2]}, {quad[3]}});
         return;
     }
     TVector clipped[kMaxClippedVertices];
-    const int count = ClipPolygonToBox(quad, 4, limits.box->first, limits.box->second, clipped);
-    if (count == 0 || OutsideView(clipped, count, limits.viewProjection)) return;
+    const int count = ClipPolygonToBox(quad.data(), 4, limits.box->first, limits.box->second, clipped);
+    if (count == 0 || OutsideView(clipped, count, limits.view)) return;
     for (int i = 1; i + 1 < count; ++i) out.insert(out.end(), {{clipped[0]}, {clipped[i]}, {clipped[i + 1]}});
 }
 
-// World-space volume triangles of every casting occluder for one light.
-std::vector<EffectVertex> VolumeTriangles(const TGLShadowVolume& volume, const TGLShadowVolumeLight& entry,
-                                          const TGLLightSource& light, const SideLimits& limits) {
-    std::vector<EffectVertex> out;
+// World-space volume triangles of every casting occluder for one light,
+// into out (emptied first, its storage kept from frame to frame).
+void VolumeTriangles(const TGLShadowVolume& volume, const TGLShadowVolumeLight& entry, const TGLLightSource& light,
+                     const SideLimits& limits, std::vector<EffectVertex>& out) {
+    out.clear();
     const TVector lightWorld = LightVector(light);
     for (const TGLShadowVolumeCaster& caster : volume.Occluders) {
         if (!CasterCasts(caster)) continue;
@@ -75,16 +73,13 @@ std::vector<EffectVertex> VolumeTriangles(const TGLShadowVolume& volume, const T
         for (int i = 0; i < count; ++i) {
             const std::vector<TAffineVector> vertices = CurrentVertices(mesh, mesh.MeshObjects[i]);
             const auto edges = SilhouetteEdges(connectivity[static_cast<std::size_t>(i)], vertices, lightLocal);
-            const std::vector<TVector> sides = ExtrudeSilhouette(edges, lightLocal);
-            // Two triangles a side: b, a, a far and b, a far, b far.
-            for (std::size_t k = 0; k + 6 <= sides.size(); k += 6) {
-                const TVector quad[4] = {world * sides[k], world * sides[k + 1], world * sides[k + 2],
-                                         world * sides[k + 5]};
+            for (const TSilhouetteSegment& edge : edges) {
+                TSideQuad quad = ExtrudeSide(edge, lightLocal);
+                for (TVector& corner : quad) corner = world * corner;
                 AppendSide(quad, limits, out);
             }
         }
     }
-    return out;
 }
 
 void Darken(EffectsGl& gl, const TColorVector& colour) {
@@ -101,13 +96,14 @@ void DrawShadowVolume(TGLBaseSceneObject& object, const TMatrix& world, render::
     renderer.RenderChildren(volume, world);
     if (!volume.Active || volume.Mode == svmOff) return;
     const TRenderContextInfo& rci = renderer.Context();
+    const TMatrix viewProjection = rci.projectionMatrix * rci.viewMatrix;
     SideLimits limits;
-    limits.viewProjection = rci.projectionMatrix * rci.viewMatrix;
+    limits.view = rci.frustum;
     std::optional<TScissorRect> scissor;
     if (volume.Options.svoScissorClips && volume.Options.svoWorldScissorClip) {
         TAffineVector lo{0.0f}, hi{0.0f};
         if (!ChildrenWorldBox(volume, lo, hi)) return;  // nothing to receive a shadow
-        scissor = ProjectedBoxRect(lo, hi, limits.viewProjection, rci.viewWidth, rci.viewHeight);
+        scissor = ProjectedBoxRect(lo, hi, viewProjection, rci.viewWidth, rci.viewHeight);
         if (!scissor) return;
         // Only the children receive here. A pixel's count comes from the
         // sides between the eye and its receiver, and that path stays in a
@@ -123,11 +119,12 @@ void DrawShadowVolume(TGLBaseSceneObject& object, const TMatrix& world, render::
     for (const TGLShadowVolumeLight& entry : volume.Lights) {
         const TGLLightSource* light = entry.LightSource.get();
         if (!light || !light->Shining) continue;
-        const std::vector<EffectVertex> triangles = VolumeTriangles(volume, entry, *light, limits);
+        thread_local std::vector<EffectVertex> triangles;  // storage kept from frame to frame
+        VolumeTriangles(volume, entry, *light, limits, triangles);
         if (triangles.empty()) continue;
         // The stencil clear and the darkening layer cost a pass over every
         // pixel they cover: keep them to the volumes' own screen rectangle.
-        TScreenBound screenBound(limits.viewProjection, rci.viewWidth, rci.viewHeight);
+        TScreenBound screenBound(viewProjection, rci.viewWidth, rci.viewHeight);
         for (const EffectVertex& v : triangles) screenBound.Add(v.position);
         std::optional<TScissorRect> bound = screenBound.Rect();
         if (bound && scissor) bound = IntersectRects(*bound, *scissor);
@@ -150,7 +147,7 @@ void DrawShadowVolume(TGLBaseSceneObject& object, const TMatrix& world, render::
         glStencilFunc(GL_ALWAYS, 0, 0xFF);
         glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
         glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-        gl->Use(limits.viewProjection, 0);
+        gl->Use(viewProjection, 0);
         gl->Draw(triangles);
         glDisable(GL_DEPTH_CLAMP);
         // Darken what lies inside.

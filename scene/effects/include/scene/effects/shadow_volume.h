@@ -3,6 +3,7 @@
 // darkens what the occluders' volumes cover for each of its lights. The
 // geometry (silhouettes, extrusion, scissor rectangles) is computed here
 // without GL; scene_effects_render draws it.
+#include <array>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -84,9 +85,13 @@ struct TSilhouetteSegment {
 std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connectivity,
                                                 const std::vector<TAffineVector>& vertices, const TVector& light);
 
-// Side quads of the volume behind each edge, as triangles of homogeneous
-// points: the edge itself (w = 1) and its ends pushed away from the light to
-// infinity (w = 0).
+// The side quad of the volume behind one edge, wound to face out of the
+// volume: b, a (w = 1), then a and b pushed away from the light to infinity
+// (w = 0).
+using TSideQuad = std::array<TVector, 4>;
+TSideQuad ExtrudeSide(const TSilhouetteSegment& edge, const TVector& light);
+
+// Every edge's side quad as two triangles (b, a, a far and b, a far, b far).
 std::vector<TVector> ExtrudeSilhouette(const std::vector<TSilhouetteSegment>& edges, const TVector& light);
 
 // Cuts a convex polygon of homogeneous points down to its part inside an
