@@ -37,8 +37,7 @@ std::vector<TOBSPTextureMaterial> EnsureTextureMaterials(const TOBSPMap& map, co
     std::set<std::string> madeNames;
     for (const auto& name : map.TextureNames) {
         if (madeNames.count(name) || (target.materialExists && target.materialExists(name))) continue;
-        const std::string picture = ChooseTexturePicture(name, fileExists);
-        made.push_back({name, ResolveAgainstTexturePaths(picture, target.texturePaths, fileExists)});
+        made.push_back({name, TexturePictureFile(name, target.texturePaths, fileExists)});
         madeNames.insert(name);
     }
     return made;
@@ -93,10 +92,47 @@ void ApplyFaceColours(const TOBSPMap& map, TOBSPMeshData& mesh) {
     }
 }
 
+namespace {
+
+// A node from which the child links lead back to itself: the tree would
+// never end. Returns the node, or -1 when the links form no loop.
+std::int64_t FindNodeLoop(const std::vector<TBSPNodeGroup>& groups, std::int64_t nodeCount) {
+    enum : std::uint8_t { unseen, onPath, done };
+    std::vector<std::uint8_t> state(static_cast<std::size_t>(nodeCount), unseen);
+    struct Visit {
+        std::int64_t node;
+        int nextSide;  // 0: positive child next, 1: negative, 2: finished
+    };
+    std::vector<Visit> path;
+    for (std::int64_t start = 0; start < nodeCount; ++start) {
+        if (state[start] != unseen) continue;
+        state[start] = onPath;
+        path.push_back({start, 0});
+        while (!path.empty()) {
+            Visit& visit = path.back();
+            if (visit.nextSide == 2) {
+                state[visit.node] = done;
+                path.pop_back();
+                continue;
+            }
+            const TBSPNodeGroup& group = groups[visit.node];
+            const std::int64_t child = visit.nextSide++ == 0 ? group.positiveChild : group.negativeChild;
+            if (child >= nodeCount) continue;  // a leaf ends the branch
+            if (state[child] == onPath) return child;
+            if (state[child] == unseen) {
+                state[child] = onPath;
+                path.push_back({child, 0});
+            }
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool BuildNodeGroups(const TOBSPMap& map, std::vector<TBSPNodeGroup>& groups, std::string& error) {
     const std::int64_t nodeCount = map.NodeCount();
     const std::int64_t groupCount = nodeCount + map.LeafCount();
-    std::vector<bool> isChild(static_cast<std::size_t>(groupCount), false);
     for (std::int64_t i = 0; i < nodeCount; ++i) {
         const TOBSPNode& node = map.Nodes[i];
         if (node.plane < 0 || static_cast<std::size_t>(node.plane) >= map.Planes.size()) {
@@ -107,28 +143,26 @@ bool BuildNodeGroups(const TOBSPMap& map, std::vector<TBSPNodeGroup>& groups, st
         const TOBSPPlane& plane = map.Planes[node.plane];
         TBSPNodeGroup group;
         group.splitPlane = {plane.normal[0], plane.normal[1], plane.normal[2], -plane.distance};
-        std::int64_t children[2] = {ChildGroup(node.positiveChild, nodeCount), ChildGroup(node.negativeChild, nodeCount)};
+        const std::int64_t children[2] = {ChildGroup(node.positiveChild, nodeCount),
+                                          ChildGroup(node.negativeChild, nodeCount)};
         const char* sideNames[2] = {"positive", "negative"};
         for (int side = 0; side < 2; ++side) {
-            const std::int64_t child = children[side];
-            if (child < 1 || child > groupCount - 1) {
+            // Group 0 is the root, so no child may name it. Two slots naming
+            // one group are fine: the drawing walk visits each group once.
+            if (children[side] < 1 || children[side] > groupCount - 1) {
                 error = "node " + Num(i) + " has " + sideNames[side] + " child " +
                         Num(side == 0 ? node.positiveChild : node.negativeChild) + ", outside the " +
                         Num(nodeCount) + " nodes and " + Num(map.LeafCount()) + " leaves";
                 return false;
             }
-            // A tree reaches each node and leaf once; anything else could loop
-            // forever or multiply the drawing work.
-            if (isChild[child]) {
-                error = "node " + Num(i) + " shares its " + sideNames[side] + " child " + Num(child) +
-                        " with another node";
-                return false;
-            }
-            isChild[child] = true;
         }
         group.positiveChild = static_cast<std::int32_t>(children[0]);
         group.negativeChild = static_cast<std::int32_t>(children[1]);
         groups.push_back(std::move(group));
+    }
+    if (const std::int64_t node = FindNodeLoop(groups, nodeCount); node >= 0) {
+        error = "node " + Num(node) + " is its own descendant: the child links form a loop";
+        return false;
     }
     groups.resize(static_cast<std::size_t>(groupCount));  // one empty group per leaf
     return true;
@@ -192,7 +226,6 @@ bool ChainLeafFaces(const TOBSPMap& map, bool withLightmaps, std::vector<TBSPNod
             if (withLightmaps && face.lightmap >= 0 && face.lightmap < map.LightmapCount) {
                 group.lightmapIndex = face.lightmap;
             }
-            group.triangles = true;
             previous = current;
             if (!AppendFaceTriangles(map, static_cast<std::int32_t>(n), group.vertexIndices, error)) return false;
             indices += 3 * std::int64_t(face.elementCount / 3);
@@ -213,7 +246,6 @@ TOBSPLoadResult BuildOBSPMeshFromMap(TOBSPMap& map, const TOBSPReaderSettings& s
     TOBSPMeshData& mesh = result.mesh;
     FillVertexArrays(map, withLightmaps, mesh);
     ApplyFaceColours(map, mesh);
-    mesh.backToFront = true;
     if (!BuildNodeGroups(map, mesh.groups, result.error)) return result;
     if (!ChainLeafFaces(map, withLightmaps, mesh.groups, result.error)) return result;
     PruneEmptyGroups(mesh.groups);

@@ -20,8 +20,9 @@ TOBSPLoadResult BuildOBSPMeshFromMap(TOBSPMap& map, const TOBSPReaderSettings& s
 void FillVertexArrays(const TOBSPMap& map, bool withLightmapCoords, TOBSPMeshData& mesh);
 void ApplyFaceColours(const TOBSPMap& map, TOBSPMeshData& mesh);
 // Node groups with split planes and child mapping, then one empty group per
-// leaf. False with error when a plane or child index is out of range or a
-// group would be the child of two nodes.
+// leaf. False with error when a plane or child index is out of range or the
+// child links lead from a node back to itself. Groups named by several child
+// slots are accepted.
 bool BuildNodeGroups(const TOBSPMap& map, std::vector<TBSPNodeGroup>& groups, std::string& error);
 // The polygon faces of every leaf as a chain of groups through the positive
 // child. False with error when a face's elements or vertices lie outside

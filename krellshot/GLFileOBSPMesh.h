@@ -25,7 +25,6 @@ struct TBSPNodeGroup {
     std::string materialName;          // empty = none
     std::int32_t lightmapIndex = -1;   // position in the lightmap library, -1 = none
     std::vector<std::int32_t> vertexIndices;  // triangles, three per triangle
-    bool triangles = false;            // drawing mode set for face groups
 };
 
 struct TOBSPMeshData {
@@ -34,8 +33,7 @@ struct TOBSPMeshData {
     std::vector<std::array<float, 3>> textureCoords;   // (s, 1 - t, 0)
     std::vector<std::array<float, 2>> lightmapCoords;  // (s, t) as stored
     std::vector<std::array<float, 4>> colours;         // RGBA
-    std::vector<TBSPNodeGroup> groups;
-    bool backToFront = false;  // render order of the mesh object
+    std::vector<TBSPNodeGroup> groups;  // drawn back to front by the BSP mesh object
 };
 
 struct TOBSPTextureMaterial {

@@ -34,4 +34,12 @@ std::string ResolveAgainstTexturePaths(const std::string& file, const std::vecto
     return file;
 }
 
+std::string TexturePictureFile(const std::string& name, const std::vector<std::string>& texturePaths,
+                               const TFileExists& fileExists) {
+    // Only a name with a "." can come back unfound: it is taken as it stands.
+    std::string file = ResolveAgainstTexturePaths(ChooseTexturePicture(name, fileExists), texturePaths, fileExists);
+    if (!file.empty() && !fileExists(file)) file.clear();
+    return file;
+}
+
 }  // namespace krellshot

@@ -19,5 +19,10 @@ std::string ChooseTexturePicture(const std::string& name, const TFileExists& fil
 // with the name, the first that exists; otherwise the name unchanged.
 std::string ResolveAgainstTexturePaths(const std::string& file, const std::vector<std::string>& texturePaths,
                                        const TFileExists& fileExists);
+// The picture a map texture's material loads: the chosen file resolved
+// against the texture paths, or "" when no such file exists. A missing map
+// texture is no error; its faces are drawn without it.
+std::string TexturePictureFile(const std::string& name, const std::vector<std::string>& texturePaths,
+                               const TFileExists& fileExists);
 
 }  // namespace krellshot

@@ -1,5 +1,7 @@
 #include "GLFileOBSPTree.h"
 
+#include <cstdint>
+
 namespace krellshot {
 namespace {
 
@@ -11,8 +13,9 @@ bool ValidChild(std::int32_t child, std::size_t count) {
 
 void PruneEmptyGroups(std::vector<TBSPNodeGroup>& groups) {
     const std::size_t count = groups.size();
-    // Each group's parent and its number of children that are still alive.
-    std::vector<std::int32_t> parent(count, -1);
+    // Each group's parents and each group's number of distinct children that
+    // are still alive. Two slots naming one group count it once.
+    std::vector<std::vector<std::int32_t>> parents(count);
     std::vector<int> liveChildren(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t positive = groups[i].positiveChild;
@@ -20,7 +23,7 @@ void PruneEmptyGroups(std::vector<TBSPNodeGroup>& groups) {
         for (const std::int32_t child : {positive, negative == positive ? 0 : negative}) {
             if (!ValidChild(child, count)) continue;
             ++liveChildren[i];
-            if (parent[child] < 0) parent[child] = static_cast<std::int32_t>(i);
+            parents[child].push_back(static_cast<std::int32_t>(i));
         }
     }
     std::vector<bool> removed(count, false);
@@ -34,8 +37,8 @@ void PruneEmptyGroups(std::vector<TBSPNodeGroup>& groups) {
         work.pop_back();
         if (removed[group]) continue;
         removed[group] = true;
-        const std::int32_t up = parent[group];
-        if (up >= 0 && !removed[up]) {
+        for (const std::int32_t up : parents[group]) {
+            if (removed[up]) continue;
             --liveChildren[up];
             if (prunable(up)) work.push_back(up);
         }
@@ -47,7 +50,7 @@ void PruneEmptyGroups(std::vector<TBSPNodeGroup>& groups) {
         if (!removed[i]) newIndex[i] = next++;
     }
     std::vector<TBSPNodeGroup> packed;
-    packed.reserve(next);
+    packed.reserve(static_cast<std::size_t>(next));
     for (std::size_t i = 0; i < count; ++i) {
         if (removed[i]) continue;
         TBSPNodeGroup group = std::move(groups[i]);
@@ -57,38 +60,6 @@ void PruneEmptyGroups(std::vector<TBSPNodeGroup>& groups) {
         packed.push_back(std::move(group));
     }
     groups = std::move(packed);
-}
-
-std::vector<std::int32_t> BackToFrontDrawOrder(const std::vector<TBSPNodeGroup>& groups,
-                                               const std::array<float, 3>& eye) {
-    std::vector<std::int32_t> order;
-    if (groups.empty()) return order;
-    struct Step {
-        std::int32_t group;
-        bool draw;  // false: expand the subtree, true: emit the group itself
-    };
-    std::vector<bool> expanded(groups.size(), false);
-    std::vector<Step> stack{{0, false}};
-    while (!stack.empty()) {
-        const Step step = stack.back();
-        stack.pop_back();
-        const TBSPNodeGroup& group = groups[step.group];
-        if (step.draw) {
-            if (!group.vertexIndices.empty()) order.push_back(step.group);
-            continue;
-        }
-        if (expanded[step.group]) continue;  // a damaged tree must not loop
-        expanded[step.group] = true;
-        const auto& p = group.splitPlane;
-        const bool eyeOnPositive = p[0] * eye[0] + p[1] * eye[1] + p[2] * eye[2] + p[3] >= 0;
-        const std::int32_t farSide = eyeOnPositive ? group.negativeChild : group.positiveChild;
-        const std::int32_t nearSide = eyeOnPositive ? group.positiveChild : group.negativeChild;
-        // Pushed in reverse: far side is handled first.
-        if (ValidChild(nearSide, groups.size())) stack.push_back({nearSide, false});
-        stack.push_back({step.group, true});
-        if (ValidChild(farSide, groups.size())) stack.push_back({farSide, false});
-    }
-    return order;
 }
 
 }  // namespace krellshot

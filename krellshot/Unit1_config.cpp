@@ -55,6 +55,15 @@ TGameConfig ParseConfigText(const std::string& text) {
     std::istringstream lines(text);
     std::string line;
     bool inMain = false;
+    struct ConfigKey {
+        const char* name;
+        int* field;
+        int fallback;
+        bool seen;
+    };
+    ConfigKey keys[] = {{"shadows", &config.Shadows, 1, false},
+                        {"lighting", &config.Lighting, 2, false},
+                        {"quality", &config.Quality, 1, false}};
     while (std::getline(lines, line)) {
         line = Trim(line);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
@@ -68,10 +77,13 @@ TGameConfig ParseConfigText(const std::string& text) {
         if (equals == std::string::npos) continue;
         const std::string key = Lower(Trim(line.substr(0, equals)));
         const std::string value = line.substr(equals + 1);
-        // The first occurrence of a key counts, as with the platform's reader.
-        if (key == "shadows") config.Shadows = ParseConfigInteger(value, 1);
-        if (key == "lighting") config.Lighting = ParseConfigInteger(value, 2);
-        if (key == "quality") config.Quality = ParseConfigInteger(value, 1);
+        // A key given twice keeps its first value, as desktop INI readers do,
+        // even when that value is no number (it then gives the default).
+        for (ConfigKey& entry : keys) {
+            if (key != entry.name || entry.seen) continue;
+            *entry.field = ParseConfigInteger(value, entry.fallback);
+            entry.seen = true;
+        }
     }
     return config;
 }

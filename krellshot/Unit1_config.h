@@ -13,7 +13,8 @@ struct TGameConfig {
 
 // A decimal integer, or hexadecimal after "0x"; anything else gives fallback.
 int ParseConfigInteger(const std::string& text, int fallback);
-// INI text: keys of section "Main" (names and section without regard to case).
+// INI text: keys of section "Main" (names and section without regard to
+// case); a key given twice keeps its first value.
 TGameConfig ParseConfigText(const std::string& text);
 // A missing or unreadable file gives the defaults.
 TGameConfig ReadConfigFile(const std::string& path);

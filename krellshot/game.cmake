@@ -48,6 +48,8 @@ add_project_test(krellshot_logic_tests
 add_project_test(krellshot_game_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_game_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_fixture_map_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/obsp_test_maps.cpp
   LIBS krellshot_game krellshot_obsp_scene)
 if(TARGET krellshot_game_tests)
   target_compile_definitions(krellshot_game_tests PRIVATE KRELLSHOT_GAME_DIR="${krellshot_game_dir}")

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the map container and, when it accepts them, to
-// the mesh builder and the drawing-order walk; also scans the entity text.
+// the mesh builder, whose groups must only name vertices and groups that
+// exist; also scans the entity text.
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "GLFileOBSPBuild.h"
-#include "GLFileOBSPTree.h"
 #include "obspEntityText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,9 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     target.texturePaths = {"textures"};
     const TOBSPLoadResult result = BuildOBSPMesh(stream, TOBSPReaderSettings{}, target);
     if (result.outcome == TOBSPLoadOutcome::loaded) {
-        const auto order = BackToFrontDrawOrder(result.mesh.groups, {1.0f, 2.0f, 3.0f});
-        for (const std::int32_t group : order) {
-            for (const std::int32_t index : result.mesh.groups[group].vertexIndices) {
+        const std::size_t groupCount = result.mesh.groups.size();
+        for (const TBSPNodeGroup& group : result.mesh.groups) {
+            for (const std::int32_t child : {group.positiveChild, group.negativeChild}) {
+                if (child < 0 || static_cast<std::size_t>(child) >= groupCount) __builtin_trap();
+            }
+            for (const std::int32_t index : group.vertexIndices) {
                 if (index < 0 || static_cast<std::size_t>(index) >= result.mesh.positions.size()) __builtin_trap();
             }
         }

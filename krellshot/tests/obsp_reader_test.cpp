@@ -1,5 +1,6 @@
 // The mesh reader: vertex arrays, node groups, leaf face chains, triangle
-// order, texture lookup, lightmap corrections, pruning and drawing order.
+// order, texture lookup, lightmap corrections and pruning. The drawing order
+// is the scene library's walk, tested in obsp_scene_test.cpp.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -24,6 +25,14 @@ TOBSPLoadTarget TargetWithFiles(std::set<std::string> files = {}) {
     target.texturePaths = {"textures"};
     target.fileExists = [files](const std::string& name) { return files.count(name) > 0; };
     return target;
+}
+
+// A node on plane 0 with the given child values.
+TOBSPNode NodeOver(std::int32_t positive, std::int32_t negative) {
+    TOBSPNode node;
+    node.positiveChild = positive;
+    node.negativeChild = negative;
+    return node;
 }
 
 TOBSPLoadResult Build(TOBSPMap map, const TOBSPLoadTarget& target = TargetWithFiles(),
@@ -55,7 +64,6 @@ TEST(OBSPReader, VertexArrays) {
     EXPECT_FLOAT_EQ(mesh.lightmapCoords[0][1], 0.25f);  // lightmap t kept
     EXPECT_FLOAT_EQ(mesh.positions[5][0], 2.0f);
     EXPECT_FLOAT_EQ(mesh.normals[5][0], 1.0f);
-    EXPECT_TRUE(mesh.backToFront);
     // Only the type-2 face's vertices (4..7) take their stored colour (255, 0, 0).
     for (std::size_t i = 0; i < mesh.colours.size(); ++i) {
         const bool coloured = i >= 4 && i < 8;
@@ -97,7 +105,6 @@ TEST(OBSPReader, NodeGroupsLeafGroupsAndChains) {
     EXPECT_EQ(groups[3].materialName, "textures/base/wall");
     EXPECT_EQ(groups[1].lightmapIndex, 0);
     EXPECT_EQ(groups[3].lightmapIndex, -1);
-    EXPECT_TRUE(groups[4].triangles);
     // Face 3 (vertices 8..11) ends with the triangle 0 2 3, emitted as 3 2 0.
     EXPECT_EQ(groups[2].vertexIndices, (std::vector<std::int32_t>{11, 10, 8, 10, 9, 8}));
 }
@@ -169,7 +176,21 @@ TEST(OBSPReader, DamagedIndicesRejectTheMap) {
         {"child 0 is the root", [](TOBSPMap& m) { m.Nodes[0].positiveChild = 0; }, "positive child 0"},
         {"child leaf past the leaves", [](TOBSPMap& m) { m.Nodes[0].negativeChild = -3; }, "negative child -3"},
         {"child node past the nodes", [](TOBSPMap& m) { m.Nodes[0].positiveChild = 3; }, "positive child 3"},
-        {"both children the same leaf", [](TOBSPMap& m) { m.Nodes[0].negativeChild = -1; }, "shares"},
+        {"a node is its own child",
+         [](TOBSPMap& m) { m.Nodes.push_back(NodeOver(1, -1)); m.Nodes[0].positiveChild = 1; }, "loop"},
+        {"two nodes name each other",
+         [](TOBSPMap& m) {
+             m.Nodes.push_back(NodeOver(2, -1));
+             m.Nodes.push_back(NodeOver(-2, 1));
+             m.Nodes[0].positiveChild = 1;
+         },
+         "loop"},
+        {"a loop the root never reaches",
+         [](TOBSPMap& m) {
+             m.Nodes.push_back(NodeOver(2, -1));
+             m.Nodes.push_back(NodeOver(1, -2));
+         },
+         "loop"},
         {"elements past the table", [](TOBSPMap& m) { m.Faces[2].firstElement = 15; }, "elements 15..20"},
         {"negative first element", [](TOBSPMap& m) { m.Faces[0].firstElement = -1; }, "elements -1"},
         {"element names a missing vertex", [](TOBSPMap& m) { m.Elements[4] = 40; }, "vertex 40"},
@@ -183,6 +204,30 @@ TEST(OBSPReader, DamagedIndicesRejectTheMap) {
         EXPECT_NE(result.error.find(c.messagePart), std::string::npos) << c.name << ": " << result.error;
         EXPECT_TRUE(result.lightmapMaterials.empty()) << c.name;
     }
+}
+
+TEST(OBSPReader, ChildSlotsMayNameTheSameGroup) {
+    // Node 0 of the sample map has leaf 0 (group 1) and leaf 1 (group 2).
+    TOBSPMap bothSlots = MakeSampleMap();
+    bothSlots.Nodes[0].negativeChild = -1;  // both children are leaf 0
+    const auto both = Build(bothSlots);
+    ASSERT_EQ(both.outcome, TOBSPLoadOutcome::loaded) << both.error;
+    EXPECT_EQ(both.mesh.groups[0].positiveChild, 1);
+    EXPECT_EQ(both.mesh.groups[0].negativeChild, 1);
+
+    TOBSPMap twoNodes = MakeSampleMap();
+    twoNodes.Nodes[0].positiveChild = 1;            // node 1
+    twoNodes.Nodes.push_back(NodeOver(-1, -2));     // leaf 0, leaf 1
+    twoNodes.Nodes[0].negativeChild = -2;           // leaf 1 again, from the root
+    const auto shared = Build(twoNodes);
+    ASSERT_EQ(shared.outcome, TOBSPLoadOutcome::loaded) << shared.error;
+    const auto& groups = shared.mesh.groups;
+    ASSERT_EQ(groups.size(), 5u);  // two nodes, two leaves, leaf 0's second face
+    EXPECT_EQ(groups[0].positiveChild, 1);
+    EXPECT_EQ(groups[0].negativeChild, 3);
+    EXPECT_EQ(groups[1].positiveChild, 2);
+    EXPECT_EQ(groups[1].negativeChild, 3);
+    EXPECT_EQ(groups[3].vertexIndices.size(), 6u);
 }
 
 TEST(OBSPReader, LeavesReusingFacesWithoutEndAreRejected) {
@@ -242,6 +287,23 @@ TEST(OBSPReader, TextureMaterialsOnlyForNewNames) {
     EXPECT_EQ(result.textureMaterials[0].pictureFile, "textures/base/floor.jpg");
 }
 
+TEST(OBSPReader, MissingTextureWithAPointGetsNoPicture) {
+    TOBSPMap map = MakeSampleMap();
+    map.TextureNames = {"sky.tga", "textures/v1.2/wall", "found.tga"};
+    map.Faces[1].texture = 2;
+    const auto result = Build(map, TargetWithFiles({"textures/found.tga"}));
+    ASSERT_EQ(result.outcome, TOBSPLoadOutcome::loaded) << result.error;
+    ASSERT_EQ(result.textureMaterials.size(), 3u);
+    EXPECT_EQ(result.textureMaterials[0].name, "sky.tga");
+    EXPECT_EQ(result.textureMaterials[0].pictureFile, "");
+    EXPECT_EQ(result.textureMaterials[1].name, "textures/v1.2/wall");
+    EXPECT_EQ(result.textureMaterials[1].pictureFile, "");
+    EXPECT_EQ(result.textureMaterials[2].pictureFile, "textures/found.tga");
+    // The faces keep naming their materials; only the pictures are missing.
+    EXPECT_EQ(result.mesh.groups[1].materialName, "sky.tga");
+    EXPECT_EQ(result.mesh.groups[3].materialName, "found.tga");
+}
+
 TEST(OBSPTextureSearch, Cases) {
     struct Case {
         const char* name;
@@ -255,15 +317,19 @@ TEST(OBSPTextureSearch, Cases) {
         {"tga last", {"t/wall.tga"}, "t/wall", "t/wall.tga"},
         {"base name after the last slash", {"wall.jpg"}, "textures/base/wall", "wall.jpg"},
         {"base name after a backslash", {"wall.tga"}, "textures\\base\\wall", "wall.tga"},
-        {"a name with a point is a file name", {}, "sky.tga", "sky.tga"},
+        {"a name with a point is a file name", {"sky.tga", "sky.tga.jpg"}, "sky.tga", "sky.tga"},
+        {"a name with a point found in a texture path", {"textures/sky.tga"}, "sky.tga", "textures/sky.tga"},
+        {"a name with a point that is not there", {"sky.jpg", "sky.tga.jpg"}, "sky.tga", ""},
+        {"a point in a folder name makes a file name too", {"textures/v1.2/wall"}, "textures/v1.2/wall",
+         "textures/v1.2/wall"},
+        {"a point in a folder name, no such file", {"textures/v1.2/wall.jpg", "wall.jpg"}, "textures/v1.2/wall", ""},
         {"nothing found", {"other.jpg"}, "textures/base/wall", ""},
         {"texture path found first", {"wall.jpg", "textures/wall.jpg"}, "textures/base/wall", "textures/wall.jpg"},
         {"absolute names stay", {"/abs/wall.jpg", "textures//abs/wall.jpg"}, "/abs/wall", "/abs/wall.jpg"},
     };
     for (const auto& c : cases) {
         const TFileExists exists = [&](const std::string& name) { return c.files.count(name) > 0; };
-        const std::string chosen = ChooseTexturePicture(c.textureName, exists);
-        EXPECT_EQ(ResolveAgainstTexturePaths(chosen, {"textures"}, exists), c.expected) << c.name;
+        EXPECT_EQ(TexturePictureFile(c.textureName, {"textures"}, exists), c.expected) << c.name;
     }
 }
 
@@ -325,19 +391,24 @@ TEST(OBSPTree, PruneRemovesEmptyBranchesAndRenumbers) {
     EXPECT_EQ(groups[1].vertexIndices.size(), 3u);
 }
 
-TEST(OBSPTree, BackToFrontOrder) {
-    // Root splits on x >= 0: positive child 1, negative child 2; both have
-    // triangles, and group 1 chains group 3 through its positive child.
-    std::vector<TBSPNodeGroup> groups(4);
-    groups[0].splitPlane = {1, 0, 0, 0};
+TEST(OBSPTree, PruneFollowsEveryParent) {
+    // 0 -> (1, 2); 1 -> (3, 4); 2 -> (3, 3). Leaf 3 is empty, 4 has
+    // triangles: 3 goes, and with it group 2, whose only child it was.
+    std::vector<TBSPNodeGroup> groups(5);
     groups[0].positiveChild = 1;
     groups[0].negativeChild = 2;
     groups[1].positiveChild = 3;
-    for (int i = 1; i < 4; ++i) groups[i].vertexIndices = {0, 1, 2};
-    EXPECT_EQ(BackToFrontDrawOrder(groups, {5, 0, 0}), (std::vector<std::int32_t>{2, 1, 3}));
-    EXPECT_EQ(BackToFrontDrawOrder(groups, {-5, 0, 0}), (std::vector<std::int32_t>{1, 3, 2}));
-    groups[3].positiveChild = 1;  // a damaged loop ends instead of running forever
-    EXPECT_EQ(BackToFrontDrawOrder(groups, {5, 0, 0}), (std::vector<std::int32_t>{2, 1, 3}));
+    groups[1].negativeChild = 4;
+    groups[2].positiveChild = 3;
+    groups[2].negativeChild = 3;
+    groups[4].vertexIndices = {0, 1, 2};
+    PruneEmptyGroups(groups);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].positiveChild, 1);
+    EXPECT_EQ(groups[0].negativeChild, 0);
+    EXPECT_EQ(groups[1].positiveChild, 0);
+    EXPECT_EQ(groups[1].negativeChild, 2);
+    EXPECT_EQ(groups[2].vertexIndices.size(), 3u);
 }
 
 }  // namespace

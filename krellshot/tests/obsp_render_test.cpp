@@ -1,11 +1,14 @@
 // The compiled level drawn offscreen from the game's camera, with and without
-// its lightmaps, and from further along the course. Writes obsp_level*.png
-// beside the test for people to look at.
+// its lightmaps, and from further along the course (writes obsp_level*.png
+// beside the test for people to look at); and the order in which a map's
+// groups reach the screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "GLFileOBSP.h"
+#include "common/file_bytes.h"
+#include "obspWriter.h"
 #include "scene/core/material.h"
 #include "scene/core/scene.h"
 #include "scene/render/offscreen_context.h"
@@ -101,6 +104,97 @@ TEST(OBSPRender, CompiledLevelFillsTheViewLightmapped) {
         const std::string name = "obsp_level_" + std::to_string(static_cast<int>(along)) + ".png";
         scene::render::WriteScreenshot((outputDir / name).string(), picture);
         EXPECT_GT(Measure(picture).coveredShare, 0.97) << name;
+    }
+}
+
+// A 2 x 2 square facing z at height z, drawn with the given texture.
+void AddSquare(TOBSPMap& map, std::int32_t texture, float z) {
+    TOBSPFace face;
+    face.type = faceTypePolygon;
+    face.texture = texture;
+    face.lightmap = -1;
+    face.firstElement = static_cast<std::int32_t>(map.Elements.size());
+    face.elementCount = 6;
+    face.firstVertex = static_cast<std::int32_t>(map.Vertices.size());
+    face.vertexCount = 4;
+    for (const std::uint32_t element : {0u, 1u, 2u, 0u, 2u, 3u}) map.Elements.push_back(element);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : corners) {
+        TOBSPVertex vertex;
+        vertex.position[0] = corner[0];
+        vertex.position[1] = corner[1];
+        vertex.position[2] = z;
+        vertex.normal[2] = 1;
+        map.Vertices.push_back(vertex);
+    }
+    map.Faces.push_back(face);
+}
+
+// Two half-transparent squares, one on each side of the root's plane z = 0:
+// the far one must be drawn first, or the near one (which writes depth)
+// hides it; and blending in the other order mixes other colours.
+TEST(OBSPRender, FarSideReachesTheScreenFirst) {
+    scene::render::OffscreenContext context;
+    scene::render::RenderTarget target(64, 64);
+    scene::render::Renderer renderer;
+    RegisterOBSPVectorFile();
+
+    TOBSPMap source;
+    source.TextureNames = {"red", "green"};
+    source.Planes.push_back({{0, 0, 1}, 0});
+    TOBSPNode root;
+    root.positiveChild = -1;  // leaf 0: z >= 0
+    root.negativeChild = -2;  // leaf 1: z < 0
+    source.Nodes.push_back(root);
+    AddSquare(source, 0, 1);
+    AddSquare(source, 1, -1);
+    TOBSPLeaf positive;
+    positive.firstFace = 0;
+    positive.faceCount = 1;
+    TOBSPLeaf negative;
+    negative.firstFace = 1;
+    negative.faceCount = 1;
+    source.Leaves = {positive, negative};
+    const TOBSPWriteResult written = WriteOBSPMap(source, "");
+    ASSERT_TRUE(written.error.empty()) << written.error;
+    const std::string path = (std::filesystem::temp_directory_path() / "obsp_render_order.obsp").string();
+    ASSERT_TRUE(common::WriteFileBytes(path, written.bytes));
+
+    scene::TGLMaterialLibrary textures;
+    for (const auto& [name, colour] : {std::pair{"red", scene::TColorVector(1, 0, 0, 0.5f)},
+                                       std::pair{"green", scene::TColorVector(0, 1, 0, 0.5f)}}) {
+        scene::TGLLibMaterial& material = textures.Add(name);  // the reader keeps materials already there
+        material.Material.FrontProperties.Diffuse = colour;
+        material.Material.BlendingMode = scene::bmTransparency;
+        material.Material.FaceCulling = scene::fcNoCull;
+    }
+    scene::TGLScene world;
+    auto& map = world.Objects().AddNewChild<scene::TGLFreeForm>();
+    map.MaterialLibrary = &textures;
+    map.LoadFromFile(path);
+    ASSERT_EQ(map.MeshObjects.Count(), 1);
+    ASSERT_EQ(textures.Count(), 2);
+    auto& camera = world.Objects().AddNewChild<scene::TGLCamera>();
+
+    struct Case {
+        const char* name;
+        float z;
+        std::array<int, 3> expected;  // red, green, blue at the centre
+    };
+    const Case cases[] = {
+        {"from z > 0: green (far) first, red over it", 5, {128, 64, 0}},
+        {"from z < 0: red (far) first, green over it", -5, {64, 128, 0}},
+    };
+    for (const Case& c : cases) {
+        camera.Position = {0, 0, c.z};
+        camera.Direction = {0, 0, c.z > 0 ? -1.0f : 1.0f};
+        target.Bind();
+        renderer.Render(world, &camera, 64, 64, {.lighting = false});
+        const auto picture = target.ReadPixels();
+        const std::size_t centre = (std::size_t(32) * 64 + 32) * 4;
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(picture.pixels[centre + channel], c.expected[channel], 3) << c.name << ", channel " << channel;
+        }
     }
 }
 

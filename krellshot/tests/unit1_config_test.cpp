@@ -25,6 +25,9 @@ TEST(Config, Cases) {
         {"negative", "[Main]\nLighting=-1\n", 1, -1, 1},
         {"hex with no digits", "[Main]\nLighting=0x\n", 1, 2, 1},
         {"out of range", "[Main]\nLighting=99999999999\n", 1, 2, 1},
+        {"a repeated key keeps its first value", "[Main]\nLighting=1\nShadows=0\nLighting=0\nSHADOWS=1\n", 0, 1, 1},
+        {"a first value that is no number still counts", "[Main]\nQuality=high\nQuality=0\n", 1, 2, 1},
+        {"repeated across two Main sections", "[Main]\nQuality=0\n[Other]\nQuality=5\n[Main]\nQuality=7\n", 1, 2, 0},
     };
     for (const ConfigCase& c : cases) {
         const TGameConfig config = ParseConfigText(c.text);

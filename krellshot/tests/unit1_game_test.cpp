@@ -2,18 +2,44 @@
 // a fixed cadencer step and scripted keys; no display.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include <glm/geometric.hpp>
+
 #include "GLFileOBSP.h"
 #include "Unit1.h"
+#include "common/file_bytes.h"
+#include "obspEntityText.h"
 #include "scene/dce/dce_behaviours.h"
 
 namespace krellshot {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the shipped map places, counted from its entity text with the map
+// tools' own reader, so that moving or adding entities keeps the tests true.
+struct MapEntityCounts {
+    int lights = 0;
+    int bots = 0;
+};
+
+MapEntityCounts CountMapEntities() {
+    MapEntityCounts counts;
+    const auto bytes = common::ReadFileBytes(std::string(KRELLSHOT_GAME_DIR) + "/maps/newmap.obsp");
+    if (!bytes) return counts;
+    for (const std::string& block : ScanEntityBlocks(bytes->data(), bytes->size())) {
+        std::string name = EntityBlockClassName(block);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        counts.lights += name == "light";
+        counts.bots += name == "bot_pos";
+    }
+    return counts;
+}
 
 class GameTest : public ::testing::Test {
 protected:
@@ -25,7 +51,8 @@ protected:
     void TearDown() override { fs::current_path(previous_); }
 
     // Starts the game with the given config.ini text (none: the game's own).
-    void Start(const std::string* configText = nullptr) {
+    void Start(const std::string* configText = nullptr) { StartGame(game, configText); }
+    void StartGame(TDataModule1& module, const std::string* configText) {
         std::string folder = std::string(KRELLSHOT_GAME_DIR) + "/";
         if (configText) {
             configDir_ = fs::temp_directory_path() / ("krellshot-config-" + std::to_string(::getpid()));
@@ -33,13 +60,19 @@ protected:
             std::ofstream(configDir_ / "config.ini") << *configText;
             folder = configDir_.string() + "/";
         }
-        game.Hooks.IsCharKeyDown = [this](char32_t c) { return keys.count(c) > 0; };
-        game.StartUp(folder, 800, 600);
-        game.GLCadencer1.SetFixedStep(1.0 / 60.0);
-        game.GLCadencer1.Enabled = true;
+        module.Hooks.IsCharKeyDown = [this](char32_t c) { return keys.count(c) > 0; };
+        module.StartUp(folder, 800, 600);
+        module.GLCadencer1.SetFixedStep(1.0 / 60.0);
+        module.GLCadencer1.Enabled = true;
     }
     void Step(int count = 1) {
         for (int i = 0; i < count; ++i) game.GLCadencer1.Progress();
+    }
+    // Steps until the condition holds, at most `limit` steps; false if it never did.
+    template <typename Condition>
+    bool StepUntil(Condition condition, int limit) {
+        for (int i = 0; i < limit && !condition(); ++i) Step();
+        return condition();
     }
     TGLActor& BotPart(int bot, int depth) {
         TGLBaseSceneObject* object = &game.bots->Children(bot);
@@ -54,9 +87,12 @@ protected:
 };
 
 TEST_F(GameTest, StartUpComposesTheWorld) {
+    const MapEntityCounts map = CountMapEntities();
+    ASSERT_GT(map.bots, 0) << "the shipped map places bots";
+    const std::size_t characters = 1 + static_cast<std::size_t>(map.bots);  // the player and each bot
     Start();
-    EXPECT_EQ(game.bots->Count(), 8);
-    EXPECT_EQ(game.TagLists.size(), 27u);  // three tables for the player and each bot
+    EXPECT_EQ(game.bots->Count(), map.bots);
+    EXPECT_EQ(game.TagLists.size(), 3 * characters);  // legs, torso and weapon tables
     EXPECT_FALSE(game.Lights);             // Lighting 2 frees the map lights
     ASSERT_TRUE(game.singlelight);
     EXPECT_TRUE(game.singlelight->Shining);
@@ -64,7 +100,7 @@ TEST_F(GameTest, StartUpComposesTheWorld) {
     EXPECT_TRUE(game.GLShadowVolume1->Active);
     // The shadow volume draws the map; every character part casts, in view or not.
     EXPECT_EQ(game.map->Parent(), game.GLShadowVolume1);
-    ASSERT_EQ(game.GLShadowVolume1->Occluders.size(), 4u * 9u);
+    ASSERT_EQ(game.GLShadowVolume1->Occluders.size(), 4 * characters);
     EXPECT_EQ(game.GLShadowVolume1->Occluders[0].Caster.get(), game.main_legs);
     for (const auto& caster : game.GLShadowVolume1->Occluders) EXPECT_EQ(caster.CastingMode, scene::effects::scmAlways);
     EXPECT_EQ(game.main_legs->CurrentAnimation(), "LEGS_IDLE");
@@ -87,16 +123,18 @@ TEST_F(GameTest, StartUpComposesTheWorld) {
 
 TEST_F(GameTest, LightingOneSelectsLightsByDistance) {
     const std::string config = "[Main]\nLighting=1\nShadows=1\n";
+    const int mapLights = CountMapEntities().lights;
+    ASSERT_GT(mapLights, 1) << "the shipped map places lights";
     Start(&config);
     ASSERT_TRUE(game.Lights);
-    EXPECT_EQ(game.Lights->Count(), 10);
+    EXPECT_EQ(game.Lights->Count(), mapLights);
     EXPECT_FALSE(game.singlelight);
     game.AsyncTimer3Timer();
     auto& first = dynamic_cast<scene::TGLLightSource&>(game.Lights->Children(0));
     EXPECT_TRUE(first.Shining);  // the light above the start
     EXPECT_EQ(game.GLShadowVolume1->Lights[0].LightSource.get(), &first);
-    auto& last = dynamic_cast<scene::TGLLightSource&>(game.Lights->Children(9));
-    EXPECT_FALSE(last.Shining);
+    auto& last = dynamic_cast<scene::TGLLightSource&>(game.Lights->Children(mapLights - 1));
+    EXPECT_FALSE(last.Shining);  // the light at the far end
 }
 
 TEST_F(GameTest, ShadowsOffNeverSetsShadowLights) {
@@ -348,17 +386,54 @@ TEST_F(GameTest, ExplosionsRemovalOrder) {
     EXPECT_EQ(names(), "e4 ");
 }
 
-TEST_F(GameTest, ExplosionPlaysOnceTurningThenIsRemoved) {
+TEST_F(GameTest, ExplosionShowsSixtyFiveFramesTurningOneDegreeEach) {
     Start();
     TGLSprite& bullet = game.FireBullet();
     bullet.Tag = 1;
     game.main_flashProgress(bullet, 0.0, 0.0);
     ASSERT_EQ(game.explosions->Count(), 1);
     auto& explosion = dynamic_cast<scene::TGLAnimatedSprite&>(game.explosions->Children(0));
-    Step(60);  // one second: about 30 frames
-    EXPECT_GT(explosion.Rotation, -90 + 20);
-    Step(120);
-    EXPECT_EQ(game.explosions->Count(), 0);
+    ASSERT_EQ(explosion.Animations.size(), 1u);
+    const scene::TSpriteAnimation& sheet = explosion.Animations[0];
+    EXPECT_EQ(sheet.StartFrame, 0);
+    EXPECT_EQ(sheet.EndFrame, 64);
+    EXPECT_EQ(sheet.FrameWidth, 128);
+    EXPECT_EQ(sheet.FrameHeight, 128);
+    EXPECT_EQ(sheet.LibMaterialName, "boom");
+    EXPECT_EQ(explosion.MaterialLibrary, &game.GLMaterialLibrary1);
+    EXPECT_EQ(explosion.Interval(), 33);  // 30 frames a second
+    EXPECT_EQ(explosion.CurrentFrame(), 0);
+    EXPECT_EQ(explosion.Rotation, -90);
+
+    // Watch every frame change and the end through the game's own handlers.
+    std::vector<int> frames, rotations;
+    int endFrame = -1, endRotation = 0;
+    double endTime = -1;
+    const double startTime = game.GLCadencer1.CurrentTime();
+    explosion.OnFrameChanged = [&, handler = explosion.OnFrameChanged](scene::TGLAnimatedSprite& sprite) {
+        handler(sprite);
+        frames.push_back(sprite.CurrentFrame());
+        rotations.push_back(sprite.Rotation);
+    };
+    explosion.OnEndFrameReached = [&, handler = explosion.OnEndFrameReached](scene::TGLAnimatedSprite& sprite) {
+        handler(sprite);
+        endFrame = sprite.CurrentFrame();
+        endRotation = sprite.Rotation;
+        endTime = game.GLCadencer1.CurrentTime();
+    };
+    ASSERT_TRUE(StepUntil([&] { return game.explosions->Count() == 0; }, 600)) << "the explosion is never removed";
+
+    // Frames 0 .. 64: sixty-four changes, each one degree further round.
+    ASSERT_EQ(frames.size(), 64u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i], static_cast<int>(i) + 1);
+        EXPECT_EQ(rotations[i], -90 + static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(endFrame, 64);
+    EXPECT_EQ(endRotation, -26);
+    // The end comes one frame interval after the last frame was shown: 65 intervals.
+    EXPECT_GE(endTime - startTime, 65 * 0.033 - 1e-6);
+    EXPECT_LE(endTime - startTime, 65 * 0.033 + 1.0 / 60.0 + 1e-6);
 }
 
 TEST_F(GameTest, MissingModelStopsStartUpWithTheFileName) {
@@ -370,6 +445,234 @@ TEST_F(GameTest, MissingModelStopsStartUpWithTheFileName) {
         EXPECT_NE(std::string(error.what()).find("File not found: \""), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find("lower.md3"), std::string::npos) << error.what();
     }
+}
+
+TEST_F(GameTest, LightingZeroAndOtherValues) {
+    const int mapLights = CountMapEntities().lights;
+    ASSERT_GT(mapLights, 0);
+    struct Case {
+        const char* config;
+        bool sceneLighting, lightmaps, mapLights, singleLight, volume;
+    };
+    const Case cases[] = {
+        {"[Main]\nLighting=0\nShadows=1\n", false, false, false, false, false},
+        {"[Main]\nLighting=3\nShadows=1\n", true, true, true, true, true},
+        {"[Main]\nLighting=5\nShadows=0\n", true, true, true, true, false},
+        {"[Main]\nLighting=-1\nShadows=2\n", true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        const std::string config = c.config;
+        TDataModule1 module;
+        StartGame(module, &config);
+        EXPECT_EQ(module.SceneLighting, c.sceneLighting);
+        EXPECT_EQ(module.map->LightmapLibrary, c.lightmaps ? &module.GLMaterialLibrary3 : nullptr);
+        EXPECT_GT(module.GLMaterialLibrary3.Count(), 0);  // the lightmaps were loaded either way
+        EXPECT_EQ(static_cast<bool>(module.Lights), c.mapLights);
+        if (module.Lights) {
+            EXPECT_EQ(module.Lights->Count(), mapLights);
+        }
+        EXPECT_EQ(static_cast<bool>(module.singlelight), c.singleLight);
+        if (module.singlelight) {
+            EXPECT_FALSE(module.singlelight->Shining);  // kept, but dark
+        }
+        EXPECT_EQ(module.GLShadowVolume1->Active, c.volume);
+        EXPECT_FALSE(module.GLShadowVolume1->Lights[0].LightSource);  // unchanged: none at design time
+        module.GLCadencer1.Progress();
+        module.AsyncTimer3Timer();
+        if (module.Lights) {
+            // The map lights are chosen as for Lighting 1; shadow lights only with Shadows exactly 1.
+            int shining = 0;
+            for (int i = 0; i < module.Lights->Count(); ++i)
+                shining += dynamic_cast<scene::TGLLightSource&>(module.Lights->Children(i)).Shining;
+            EXPECT_GT(shining, 0);
+            EXPECT_LT(shining, mapLights);
+            EXPECT_EQ(static_cast<bool>(module.GLShadowVolume1->Lights[0].LightSource), module.ShadowsSetting == 1);
+        }
+    }
+}
+
+TEST_F(GameTest, MaterialPassLibrariesOneAndThree) {
+    struct Case {
+        const char* config;
+        scene::TGLMinFilter minFilter;
+        scene::TGLTextureFormat format;
+        scene::TGLTextureCompression compression;
+        scene::TGLTextureFilteringQuality filtering;
+    };
+    const Case cases[] = {
+        {"[Main]\nQuality=1\n", scene::miLinearMipmapLinear, scene::tfRGBA, scene::tcNone, scene::tfAnisotropic},
+        {"[Main]\nQuality=0\n", scene::miLinearMipmapNearest, scene::tfRGBA16, scene::tcHighSpeed,
+         scene::tfIsotropic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        const std::string config = c.config;
+        TDataModule1 module;
+        StartGame(module, &config);
+        ASSERT_EQ(module.GLMaterialLibrary1.Count(), 3);
+        ASSERT_GT(module.GLMaterialLibrary3.Count(), 0);
+        for (scene::TGLMaterialLibrary* library : {&module.GLMaterialLibrary1, &module.GLMaterialLibrary3}) {
+            for (int i = 0; i < library->Count(); ++i) {
+                const scene::TGLLibMaterial& m = library->Materials(i);
+                SCOPED_TRACE(library->Name + " " + m.Name);
+                EXPECT_EQ(m.Tag, 1);
+                const scene::TGLTexture& texture = m.Material.Texture;
+                EXPECT_EQ(texture.TextureMode, scene::tmReplace);
+                EXPECT_EQ(texture.MinFilter, c.minFilter);
+                EXPECT_EQ(texture.TextureFormat, c.format);
+                EXPECT_EQ(texture.Compression, c.compression);
+                EXPECT_EQ(texture.FilteringQuality, c.filtering);
+                EXPECT_EQ(m.Material.FaceCulling, scene::fcCull);
+            }
+        }
+        // Tag 1 keeps a material's own options and blending: the icons and the
+        // explosion stay unlit; lightmaps keep their clamping.
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(module.GLMaterialLibrary1.Materials(i).Material.MaterialOptions.moNoLighting);
+        EXPECT_EQ(module.GLMaterialLibrary1.LibMaterialByName("icon_actor")->Material.BlendingMode, scene::bmAlphaTest50);
+        EXPECT_EQ(module.GLMaterialLibrary1.LibMaterialByName("boom")->Material.BlendingMode, scene::bmAdditive);
+        EXPECT_EQ(module.GLMaterialLibrary3.Materials(0).Material.Texture.TextureWrap, scene::twNone);
+    }
+
+    // Libraries 3 and 4 are tagged before the tag is looked at: a lightmap
+    // with tag 0 and options of its own still keeps them and replaces.
+    Start();
+    scene::TGLLibMaterial& lightmap = game.GLMaterialLibrary3.Materials(0);
+    lightmap.Tag = 0;
+    lightmap.Material.MaterialOptions.moNoLighting = true;
+    lightmap.Material.Texture.TextureMode = scene::tmModulate;
+    game.MaterialPass();
+    EXPECT_EQ(lightmap.Tag, 1);
+    EXPECT_TRUE(lightmap.Material.MaterialOptions.moNoLighting);
+    EXPECT_EQ(lightmap.Material.Texture.TextureMode, scene::tmReplace);
+}
+
+TEST(InterpolateMatrix, BlendsEveryElementFromAToB) {
+    // Element k runs from k to 100 - 3k, so a quarter of the way every
+    // element is k + (100 - 4k) / 4 = 25.
+    TMatrix a(1.0f), b(1.0f);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            a[row][col] = static_cast<float>(row * 4 + col);
+            b[row][col] = static_cast<float>(100 - 3 * (row * 4 + col));
+        }
+    EXPECT_EQ(TDataModule1::InterpolateMatrix(a, b, 0.0f), a);
+    EXPECT_EQ(TDataModule1::InterpolateMatrix(a, b, 1.0f), b);
+    const TMatrix quarter = TDataModule1::InterpolateMatrix(a, b, 0.25f);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) EXPECT_FLOAT_EQ(quarter[row][col], 25.0f) << row << "," << col;
+    // No re-normalising: halfway between two unit axes the row is shorter.
+    TMatrix x(1.0f), y(1.0f);
+    y[0] = {0, 1, 0, 0};
+    EXPECT_FLOAT_EQ(glm::length(glm::vec3(TDataModule1::InterpolateMatrix(x, y, 0.5f)[0])), std::sqrt(0.5f));
+}
+
+TEST_F(GameTest, AimingUpRaisesTheMuzzleAndTheShot) {
+    Start();
+    Step(30);
+    struct Shot {
+        float muzzleY;
+        float barrelY;  // height gained per unit along the barrel
+        float climb;    // the bullet's rise over a few steps
+    };
+    auto shoot = [&](float aim) {
+        game.main_legs->TagFloat = aim;
+        game.main_legsProgress(*game.main_legs, 0.0, 0.0);
+        game.main_legsProgress(*game.main_legs, 0.0, 0.0);  // set afresh: no second turn
+        Shot shot{game.main_flash->AbsolutePosition().y, 0, 0};
+        TGLSprite& bullet = game.FireBullet();
+        shot.barrelY = glm::vec3(bullet.AbsoluteMatrix()[0]).y;
+        const float start = bullet.AbsolutePosition().y;
+        game.main_flashProgress(bullet, 1.0 / 60.0, 0.0);
+        game.GLDCEManager2.Step(1.0 / 60.0);
+        shot.climb = bullet.AbsolutePosition().y - start;
+        bullet.Free();
+        return shot;
+    };
+    const Shot down = shoot(-40), level = shoot(0), up = shoot(40);
+    EXPECT_LT(down.muzzleY, level.muzzleY);
+    EXPECT_LT(level.muzzleY, up.muzzleY);
+    EXPECT_LT(down.barrelY, -0.4f);
+    EXPECT_NEAR(level.barrelY, 0.0f, 0.2f);
+    EXPECT_GT(up.barrelY, 0.4f);
+    EXPECT_LT(down.climb, 0.0f);
+    EXPECT_GT(up.climb, 0.0f);
+}
+
+TEST_F(GameTest, BotFallsLandsAndDiesWhereItIsHit) {
+    Start();
+    Step(30);
+    ASSERT_TRUE(game.PlayerCollider().InGround());
+    const scene::TAffineVector floor = game.main_actor->AbsolutePosition();  // a body resting at the start
+
+    TGLDummyCube& faller = game.CreateBot("grunt", "plasma", floor + scene::TAffineVector(0, 80, 60));
+    TGLDummyCube& hitInTheAir = game.CreateBot("grunt", "plasma", floor + scene::TAffineVector(0, 80, -60));
+    auto& fallerBody = scene::dce::GetOrCreateDCEDynamic(faller);
+    float previous = faller.AbsolutePosition().y;
+    Step(10);
+    EXPECT_LT(faller.AbsolutePosition().y, previous - 1.0f) << "gravity pulls the bot down";
+    hitInTheAir.Tag = 1;
+    Step();
+    const scene::TAffineVector frozen = hitInTheAir.AbsolutePosition();
+    EXPECT_GT(frozen.y, floor.y + 20.0f);
+    ASSERT_TRUE(StepUntil([&] { return fallerBody.InGround(); }, 600)) << "the bot never lands";
+    previous = faller.AbsolutePosition().y;
+    Step(60);
+    EXPECT_NEAR(faller.AbsolutePosition().y, previous, 0.5f) << "it stays on the floor";
+    EXPECT_NEAR(faller.AbsolutePosition().y, floor.y, 2.0f) << "on the floor the player stands on";
+    EXPECT_NEAR(faller.AbsolutePosition().z, floor.z + 60, 1.0f);
+    EXPECT_EQ(hitInTheAir.AbsolutePosition(), frozen) << "a bot hit in the air dies there";
+    EXPECT_EQ(hitInTheAir.Tag, 2);
+}
+
+TEST_F(GameTest, DeadBotLetsBulletsThrough) {
+    Start();
+    Step(30);
+    const scene::TAffineVector spot = game.main_actor->AbsolutePosition() + scene::TAffineVector(0, 0, 100);
+    struct Flight {
+        bool passed = false;    // flew beyond the bot while still flying
+        bool exploded = false;  // left an explosion
+        float explosionZ = 0;
+    };
+    auto fire = [&](TGLDummyCube& bot) {
+        Flight flight;
+        game.GLFullScreenViewer1MouseDown(true, 0, 0);
+        Step();
+        game.GLFullScreenViewer1MouseUp(true, 0, 0);
+        EXPECT_EQ(game.bullets->Count(), 1);
+        StepUntil([&] {
+            for (int i = 0; i < game.bullets->Count(); ++i)
+                flight.passed |= game.bullets->Children(i).AbsolutePosition().z > bot.AbsolutePosition().z + 30;
+            return game.bullets->Count() == 0;
+        }, 600);
+        EXPECT_EQ(game.bullets->Count(), 0) << "the bullet never ended";
+        if (game.explosions->Count() > 0) {
+            flight.exploded = true;
+            flight.explosionZ = game.explosions->Children(game.explosions->Count() - 1).AbsolutePosition().z;
+        }
+        StepUntil([&] { return game.explosions->Count() == 0; }, 600);
+        return flight;
+    };
+
+    TGLDummyCube& dead = game.CreateBot("grunt", "plasma", spot);
+    dead.Tag = 1;
+    Step(2);
+    ASSERT_EQ(dead.Tag, 2);
+    const Flight through = fire(dead);
+    EXPECT_TRUE(through.passed) << "a dead bot stops no bullet";
+    if (through.exploded) {
+        EXPECT_GT(through.explosionZ, dead.AbsolutePosition().z + 20);
+    }
+    EXPECT_EQ(dead.Tag, 2);
+
+    // The same shot at a living bot in the same place stops there.
+    TGLDummyCube& alive = game.CreateBot("grunt", "plasma", spot);
+    Step(30);
+    const Flight stopped = fire(alive);
+    EXPECT_FALSE(stopped.passed);
+    EXPECT_TRUE(stopped.exploded);
+    EXPECT_LT(stopped.explosionZ, alive.AbsolutePosition().z);
+    EXPECT_EQ(alive.Tag, 2);
 }
 
 }  // namespace
