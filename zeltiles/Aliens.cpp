@@ -28,6 +28,25 @@ std::uint16_t TruncToU16(double value) {
     return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::trunc(value)));
 }
 
+// Sine of a whole number of degrees, folded into the first quadrant first so
+// that the angles whose sine is a whole or half number give it exactly: a
+// value a hair off 0 or 0.5 would truncate to the pixel beside the path.
+double SinDegrees(std::int32_t degrees) {
+    const std::int32_t d = (degrees % 360 + 360) % 360;
+    const auto firstQuadrant = [](std::int32_t r) {
+        if (r == 0) return 0.0;
+        if (r == 30) return 0.5;
+        if (r == 90) return 1.0;
+        return std::sin(r * std::numbers::pi / 180.0);
+    };
+    if (d <= 90) return firstQuadrant(d);
+    if (d <= 180) return firstQuadrant(180 - d);
+    if (d <= 270) return -firstQuadrant(d - 180);
+    return -firstQuadrant(360 - d);
+}
+
+double CosDegrees(std::int32_t degrees) { return SinDegrees(degrees + 90); }
+
 std::unique_ptr<TAlien> CreateEnemy(std::uint8_t kind) {
     switch (kind) {
         case EnemyKindFlyer: return std::make_unique<TBonusFlyer>();
@@ -53,9 +72,8 @@ void TBonusFlyer::Spawn(std::uint16_t x, std::uint16_t y) {
 
 void TBonusFlyer::Move() {
     if (++Angle == 360) Angle = 0;
-    constexpr double degree = std::numbers::pi / 180.0;
-    Y = TruncToU16(std::sin(8.0 * Angle * degree) * 40.0 + HomeY);
-    X = TruncToU16(std::cos(Angle * degree) * 100.0 + HomeX);
+    Y = TruncToU16(SinDegrees(8 * Angle) * 40.0 + HomeY);
+    X = TruncToU16(CosDegrees(Angle) * 100.0 + HomeX);
 }
 
 void TBonusFlyer::Draw(std::int32_t sx, std::int32_t sy) { BltSprite(sx, sy, BonusFlyerSurface); }

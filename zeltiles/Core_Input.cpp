@@ -27,3 +27,5 @@ bool GetKeyboardState(platform::KeyboardState& state) {
     // A failed read (no focus) leaves every key up; the next tick tries again.
     return platform::ReadKeyboard(state);
 }
+
+void SkipKeyboardRead() { platform::ForgetKeyPresses(); }

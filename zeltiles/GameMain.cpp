@@ -9,6 +9,7 @@
 #include "game_random.h"
 #include "input_script.h"
 #include "mainengine.h"
+#include "music_control.h"
 #include "platform/paths.h"
 #include "run_recorder.h"
 #include "tick_events.h"
@@ -133,6 +134,8 @@ int GameMain(const RunOptions& options) {
     platform::Message message;
     while (platform::GetMessage(message)) {
         platform::DispatchMessage(message);
+        // A player asked to end in a tick is reaped here once it has gone.
+        ReapEndedMusicPlayers();
         if (options.frames && message.kind == platform::MessageKind::Timer && TickNumber() >= *options.frames &&
             !QuitRequested) {
             // The run ends the way a closed window ends it.
@@ -140,6 +143,7 @@ int GameMain(const RunOptions& options) {
         }
         if (QuitRequested) {
             StopMusic();
+            FinishMusicPlayers();
             return 0;
         }
     }

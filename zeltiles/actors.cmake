@@ -22,6 +22,8 @@ add_project_test(actors_tests
     ${ACTORS_DIR}/tests/weapon_test.cpp
     ${ACTORS_DIR}/tests/aliens_test.cpp
     ${ACTORS_DIR}/tests/actors_playthrough_test.cpp
+    ${ACTORS_DIR}/tests/actors_step_test.cpp
+    ${ACTORS_DIR}/tests/input_rules_test.cpp
     ${ACTORS_DIR}/tests/actors_draw_test.cpp
     ${ACTORS_DIR}/tests/actors_trace_test.cpp
     ${ACTORS_DIR}/tests/engine_fixture.cpp

@@ -1,5 +1,8 @@
 #include "defs.h"
 
+#include "Aliens.h"
+#include "level.h"
+
 platform::WindowHandle MainWindow = nullptr;
 std::uint8_t QuitRequested = 0;
 std::uint16_t FrameCounter = 0;
@@ -57,4 +60,9 @@ void ReleaseSharedState() {
                                &ExtraLifeSound, &LandingSound, &ShortExplosionSound, &HitSound, &EnergySound,
                                &LaserBonusSound, &ExplosionSound})
         sound->reset();
+    // Then the enemy list and the two level records, their memory given back
+    // here rather than at the exit.
+    EnemyEngine = TEnemyEngine{};
+    Level = TLevel{};
+    LogoLevel = TLevel{};
 }

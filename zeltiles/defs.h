@@ -87,6 +87,6 @@ extern SoundBuffer EnergySound;
 extern SoundBuffer LaserBonusSound;
 extern SoundBuffer ExplosionSound;
 
-// Releases every surface and sound buffer held here (first step of the
-// shutdown).
+// The first step of the shutdown: releases every surface and sound buffer
+// held here, then the enemy list, then Level and LogoLevel.
 void ReleaseSharedState();

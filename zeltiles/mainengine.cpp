@@ -95,16 +95,6 @@ void DecideAfterClosing() {
     }
 }
 
-void PlayStep() {
-    Update(EnemyEngine, ScrollX, ScrollY);
-    Hero.Update();
-    const TRect heroBox = HeroBox();
-    CheckHero(EnemyEngine, heroBox);
-    if (Hero.Weapon) CheckShots(EnemyEngine, *Hero.Weapon);
-    CollectCrystals(Level, heroBox);
-    TouchObjects(Level, heroBox);
-}
-
 void DrawPlayField() {
     ClearBackBuffer(150, 100, 255);
     DrawTiles(Level, ScrollX, ScrollY);
@@ -117,12 +107,26 @@ void DrawPlayField() {
 
 }  // namespace
 
+void PlayStep() {
+    Update(EnemyEngine, ScrollX, ScrollY);
+    Hero.Update();
+    const TRect heroBox = HeroBox();
+    CheckHero(EnemyEngine, heroBox);
+    if (Hero.Weapon) CheckShots(EnemyEngine, *Hero.Weapon);
+    CollectCrystals(Level, heroBox);
+    TouchObjects(Level, heroBox);
+}
+
 std::string LevelFileName(std::uint8_t number) { return "levels\\level" + NumberToText(number) + ".tl"; }
 
 void ReadInput() {
-    if (ActionCountdown > 0) return;
+    if (ActionCountdown > 0) {
+        SkipKeyboardRead();
+        return;
+    }
     platform::KeyboardState keys;
-    if (!GetKeyboardState(keys)) return;  // every key counts as up
+    // A failed read leaves every key up and play goes on: the hero stands.
+    GetKeyboardState(keys);
     if (KeyDown(keys, platform::KeyEscape)) {
         QuitRequested = 1;
         return;

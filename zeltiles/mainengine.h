@@ -11,6 +11,10 @@ void ReadInput();
 void UpdateGame();
 void RenderFrame();
 
+// One frame of play with the curtain open, as UpdateGame runs it: the
+// enemies, the hero, then the touch tests with the hero's box.
+void PlayStep();
+
 void LoadAssets();
 platform::Result RestoreSurfaces();
 

@@ -14,19 +14,16 @@ namespace platform {
 
 namespace {
 
-constexpr auto StopGracePeriod = std::chrono::milliseconds(1500);
-constexpr auto StopPollInterval = std::chrono::milliseconds(5);
+// How often FinishEnding looks again while a process takes its time to end.
+constexpr auto FinishPollInterval = std::chrono::milliseconds(5);
 
-// True once the process has ended and been reaped.
-bool ReapWithin(pid_t pid, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (true) {
-        const pid_t result = waitpid(pid, nullptr, WNOHANG);
-        if (result == pid || (result < 0 && errno == ECHILD)) return true;
-        if (result < 0 && errno != EINTR) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(StopPollInterval);
-    }
+// True once the process has ended and been reaped (or is not ours to reap).
+bool Reaped(pid_t pid) {
+    pid_t result = 0;
+    do {
+        result = waitpid(pid, nullptr, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    return result == pid || result < 0;
 }
 
 void CloseFd(int fd) {
@@ -35,7 +32,10 @@ void CloseFd(int fd) {
 
 }  // namespace
 
-ChildProcess::~ChildProcess() { Stop(); }
+ChildProcess::~ChildProcess() {
+    Stop();
+    FinishEnding();
+}
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingFolder) {
@@ -90,14 +90,33 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     return true;
 }
 
-void ChildProcess::Stop() {
-    if (pid_ <= 0) return;
-    const pid_t pid = pid_;
-    pid_ = -1;
-    kill(pid, SIGTERM);
-    if (ReapWithin(pid, StopGracePeriod)) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+void ChildProcess::Stop(Clock::time_point now) {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        ending_.push_back(EndingProcess{pid_, now + StopGracePeriod, false});
+        pid_ = -1;
+    }
+    ReapEnded(now);
+}
+
+void ChildProcess::ReapEnded(Clock::time_point now) {
+    std::erase_if(ending_, [now](EndingProcess& process) {
+        if (Reaped(process.pid)) return true;
+        if (!process.killed && now >= process.killAt) {
+            // It ignored the request to end.
+            kill(process.pid, SIGKILL);
+            process.killed = true;
+        }
+        return false;
+    });
+}
+
+void ChildProcess::FinishEnding() {
+    for (;;) {
+        ReapEnded();
+        if (ending_.empty()) return;
+        std::this_thread::sleep_for(FinishPollInterval);
+    }
 }
 
 }  // namespace platform

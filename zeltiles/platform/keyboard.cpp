@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/display_toggle.h"
+#include "platform/gamepad.h"
 #include "platform/sdl_presenter.h"
 #include "platform/window.h"
 
@@ -43,19 +45,45 @@ constexpr std::pair<SDL_Scancode, std::uint8_t> KeyMap[] = {
     {SDL_SCANCODE_INSERT, 0xD2}, {SDL_SCANCODE_DELETE, 0xD3},
 };
 
+// Keys pressed since the last read, by DirectInput code.
+KeyboardState PressedSinceRead{};
+
 }  // namespace
+
+std::uint8_t KeyCodeOf(int scancode) {
+    for (const auto& [known, code] : KeyMap) {
+        if (known == scancode) return code;
+    }
+    return 0;
+}
+
+void NoteKeyPress(int scancode) {
+    if (const std::uint8_t code = KeyCodeOf(scancode)) PressedSinceRead[code] = 0x80;
+}
+
+void ForgetKeyPresses() {
+    PressedSinceRead.fill(0);
+    ForgetGamepadPresses();
+}
 
 bool ReadKeyboard(KeyboardState& state) {
     state.fill(0);
     SDL_Window* window = PresenterWindow();
-    if (IsHeadless() || !window) return false;
     // Without the focus the keyboard belongs to another program.
-    if (SDL_GetKeyboardFocus() != window) return false;
+    if (IsHeadless() || !window || SDL_GetKeyboardFocus() != window) {
+        ForgetKeyPresses();
+        return false;
+    }
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     for (const auto& [scancode, code] : KeyMap) {
         if (scancode < count && keys[scancode]) state[code] = 0x80;
     }
+    // Enter pressed with Alt switches the display; it is no key of the game's.
+    if (EnterHeldByToggle()) state[KeyCodeOf(SDL_SCANCODE_RETURN)] = state[KeyCodeOf(SDL_SCANCODE_KP_ENTER)] = 0;
+    for (std::size_t code = 0; code < state.size(); ++code) state[code] |= PressedSinceRead[code];
+    MergeGamepadKeys(state);
+    ForgetKeyPresses();
     return true;
 }
 

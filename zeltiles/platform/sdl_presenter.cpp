@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/picture_fit.h"
+
 namespace platform {
 
 namespace {
@@ -45,7 +47,8 @@ int WindowScale() {
 bool OpenPresenter(const std::string& title, bool windowed) {
     auto& p = ThePresenter();
     const int scale = windowed ? WindowScale() : 1;
-    const Uint32 flags = windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Resizable also when it starts full screen: Alt+Enter may make it a window.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
     p.window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     DisplayWidth * scale, DisplayHeight * scale, flags));
     if (!p.window) {
@@ -60,8 +63,6 @@ bool OpenPresenter(const std::string& title, bool windowed) {
         ClosePresenter();
         return false;
     }
-    SDL_RenderSetLogicalSize(p.renderer.get(), DisplayWidth, DisplayHeight);
-    SDL_RenderSetIntegerScale(p.renderer.get(), SDL_TRUE);
     p.texture.reset(SDL_CreateTexture(p.renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                       DisplayWidth, DisplayHeight));
     if (!p.texture) {
@@ -98,9 +99,31 @@ void ShowPicture(const SurfaceData& picture, const GammaRamp& ramp) {
         for (int x = 0; x < picture.width; ++x) row[x] = RampedPixel(palette, source[x]);
     }
     SDL_UnlockTexture(p.texture.get());
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(p.renderer.get(), &outputWidth, &outputHeight);
+    const common::FitRect fit = common::FitWholeScale(outputWidth, outputHeight, DisplayWidth, DisplayHeight);
+    const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
     SDL_RenderClear(p.renderer.get());
-    SDL_RenderCopy(p.renderer.get(), p.texture.get(), nullptr, nullptr);
+    SDL_RenderCopy(p.renderer.get(), p.texture.get(), nullptr, &target);
     SDL_RenderPresent(p.renderer.get());
+}
+
+bool PresenterFullScreen() {
+    SDL_Window* window = PresenterWindow();
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void ToggleFullScreen() {
+    SDL_Window* window = PresenterWindow();
+    if (!window) return;
+    if (!PresenterFullScreen()) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
+    const int scale = WindowScale();
+    SDL_SetWindowSize(window, DisplayWidth * scale, DisplayHeight * scale);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 }  // namespace platform

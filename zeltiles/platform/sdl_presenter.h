@@ -12,6 +12,10 @@ namespace platform {
 bool OpenPresenter(const std::string& title, bool windowed);
 void ClosePresenter();
 SDL_Window* PresenterWindow();
+// Alt+Enter: the full screen becomes a window of the scale the window starts
+// with, a window becomes the full screen.
+void ToggleFullScreen();
+bool PresenterFullScreen();
 void ShowPicture(const SurfaceData& picture, const GammaRamp& ramp);
 
 // Turns a 16-bit pixel into 0x00RRGGBB through the ramp.

@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "platform/display.h"
+#include "platform/display_toggle.h"
+#include "platform/gamepad.h"
+#include "platform/keyboard.h"
 #include "platform/sdl_presenter.h"
 
 namespace platform {
@@ -47,6 +50,15 @@ Message TimerMessage(Window& window) { return Message{&window, MessageKind::Time
 // Turns one SDL event into a message; false when it is none of ours.
 bool TranslateEvent(const SDL_Event& event, Message& message) {
     auto& state = State();
+    if (TakeDisplayToggle(event)) {
+        ToggleFullScreen();
+        // The picture goes as after a display loss and is restored with it.
+        LoseAllSurfaces();
+        return false;
+    }
+    // A press between two reads of the keyboard must not be lost.
+    if (event.type == SDL_KEYDOWN && !event.key.repeat && !EnterHeldByToggle()) NoteKeyPress(event.key.keysym.scancode);
+    HandleGamepadEvent(event);
     if (event.type == SDL_QUIT && state.window) {
         message = Message{state.window.get(), MessageKind::Destroy, 0};
         return true;
@@ -99,6 +111,8 @@ bool InitPlatform(const PlatformOptions& options) {
             return false;
         }
         state.sdlStarted = true;
+        // Play goes on with the keyboard alone when pads cannot be used.
+        if (!StartGamepads()) std::fprintf(stderr, "zeltiles: no game controllers: %s\n", SDL_GetError());
     }
     state.initialised = true;
     return true;
@@ -108,6 +122,7 @@ void ShutdownPlatform() {
     auto& state = State();
     ClosePresenter();
     state.window.reset();
+    StopGamepads();
     if (state.sdlStarted) SDL_Quit();
     state.sdlStarted = false;
     state.initialised = false;

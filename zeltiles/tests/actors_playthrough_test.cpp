@@ -1,5 +1,5 @@
 // A level made by the level compiler, played through the hero, laser and
-// enemy code frame by frame as the game's play tick drives them.
+// enemy code frame by frame by the game's own play step.
 #include <gtest/gtest.h>
 
 #include "Weaponry.h"
@@ -7,6 +7,7 @@
 #include "defs.h"
 #include "game_random.h"
 #include "level.h"
+#include "mainengine.h"
 #include "zelvoran.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(ActorsPlaythrough, WalkShootCollectAndReachTheExit) {
         const bool atGap = Hero.X >= 32 * 21 - 60 && Hero.X < 32 * 21;
         Hero.Move(flyerInView ? 0 : 1, atGap ? -1 : 0);
         Hero.Fire();
-        PlayTick();
+        PlayStep();
         Hero.Draw();
         Draw(EnemyEngine, ScrollX, ScrollY);
         for (std::size_t i = 0; i < EnemyEngine.Count; ++i) {
@@ -90,7 +91,7 @@ TEST(ActorsPlaythrough, FallingIntoTheDeathZoneRespawnsAtTheStart) {
     int frame = 0;
     for (; frame < 100 && Hero.Lives == 3; ++frame) {
         Hero.Move(0, 0);
-        PlayTick();
+        PlayStep();
     }
     EXPECT_EQ(Hero.Lives, 2);
     EXPECT_EQ(Hero.X, 32);

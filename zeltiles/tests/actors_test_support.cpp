@@ -78,13 +78,3 @@ std::vector<std::string> TakeSounds() {
     ClearTickEvents();
     return sounds;
 }
-
-void PlayTick() {
-    Update(EnemyEngine, ScrollX, ScrollY);
-    Hero.Update();
-    const TRect box = HeroBox();
-    CheckHero(EnemyEngine, box);
-    CheckShots(EnemyEngine, *Hero.Weapon);
-    CollectCrystals(Level, box);
-    TouchObjects(Level, box);
-}

@@ -22,5 +22,3 @@ void SettleHero();
 // The sound files started since the last call, in order.
 std::vector<std::string> TakeSounds();
 
-// One frame of play logic as the game runs it, after the hero's intent.
-void PlayTick();

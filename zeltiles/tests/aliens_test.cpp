@@ -321,6 +321,33 @@ TEST_F(AliensTest, FlyerFollowsItsLoopAndWrapsBelowZero) {
     }
 }
 
+// Where the sine or cosine is a whole or half number the path lies exactly on
+// it: a value a hair below would truncate to the pixel beside it.
+TEST_F(AliensTest, FlyerPathIsExactWhereSineOrCosineIsWholeOrHalf) {
+    auto& flyer = Add<TBonusFlyer>(150, 100);
+    const struct {
+        std::uint16_t angle, x, y;
+    } cases[] = {
+        {45, 220, 100},   // 8 x 45 = 360 degrees: sin 0
+        {90, 150, 100},   // cos 90 = 0; 8 x 90 = 720 degrees
+        {120, 100, 65},   // cos 120 = -0.5: 150 - 50
+        {135, 79, 100},   // 8 x 135 = 1080 degrees
+        {180, 50, 100},
+        {225, 79, 100},
+        {240, 100, 134},  // cos 240 = -0.5: 150 - 50
+        {270, 150, 100},  // cos 270 = 0
+        {315, 220, 100},
+        {0, 250, 100},    // 360 becomes 0
+    };
+    for (const auto& c : cases) {
+        flyer.Angle = c.angle == 0 ? 359 : c.angle - 1;
+        flyer.Move();
+        EXPECT_EQ(flyer.Angle, c.angle);
+        EXPECT_EQ(flyer.X, c.x) << c.angle;
+        EXPECT_EQ(flyer.Y, c.y) << c.angle;
+    }
+}
+
 TEST_F(AliensTest, AFlyerLostPastTheLeftEdgeStaysThere) {
     auto& flyer = Add<TBonusFlyer>(50, 100);
     flyer.Angle = 150;

@@ -1,6 +1,6 @@
-// The built game played from the splash through every level to the boss by
-// a recorded key script, checked through the trace; the screens it passes
-// are compared with golden pictures.
+// The built game played from the splash through every level to the boss and
+// into the next game by a recorded key script, checked through the trace;
+// the screens it passes are compared with golden pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // The recorded run: its seed and length, and the ticks at which the goldens
 // are taken (splash, complete title, play, the curtain closing half way).
 constexpr const char* PlaythroughSeed = "5";
-constexpr std::uint64_t PlaythroughFrames = 4300;
+constexpr std::uint64_t PlaythroughFrames = 4368;
 constexpr std::uint64_t PlaythroughPlayTick = 700;
 constexpr std::uint64_t PlaythroughCurtainTick = 1245;
 
@@ -56,7 +56,14 @@ void ExpectNearGolden(const fs::path& shot, const std::string& name) {
     EXPECT_LE(differing, pixels / 200) << name << ": " << differing << " of " << pixels << " pixels differ";
 }
 
-TEST(FlowContent, PlaythroughFromTheSplashToTheBoss) {
+// The trace's list of enemies (kind, place, hit points, flags).
+std::string EnemiesOf(const std::string& line) {
+    const auto from = line.find("\"Enemies\":[");
+    if (from == std::string::npos) return "";
+    return line.substr(from, line.find(']', from) - from);
+}
+
+TEST(FlowContent, PlaythroughFromTheSplashToTheBossAndIntoTheNextGame) {
     enginetest::TempDir work;
     std::string ticks;
     for (const auto& [name, tick] : GoldenTicks) ticks += (ticks.empty() ? "" : ",") + std::to_string(tick);
@@ -99,6 +106,31 @@ TEST(FlowContent, PlaythroughFromTheSplashToTheBoss) {
     EXPECT_EQ(TraceNumber(title, "Lives"), 3);
     EXPECT_EQ(TraceNumber(title, "LevelNumber"), 1);
     EXPECT_GE(TraceNumber(title, "Score"), 5000);
+
+    // Space on the title: the next game starts on level 1 with all its
+    // crystals and enemies, as the first game did (the emptied boss level
+    // has no exit, a game there could never end).
+    std::size_t firstGameTick = 0, nextGameTick = 0;
+    for (std::size_t tick = 1; tick <= trace.size(); ++tick) {
+        if (TraceNumber(trace[tick - 1], "ScreenState") != 2) continue;
+        if (!firstGameTick) firstGameTick = tick;
+        if (tick > titleTick) {
+            nextGameTick = tick;
+            break;
+        }
+    }
+    ASSERT_NE(nextGameTick, 0u) << "Space on the title did not start a game";
+    const auto& first = trace[firstGameTick - 1];
+    const auto& next = trace[nextGameTick - 1];
+    EXPECT_EQ(TraceNumber(next, "LevelNumber"), 1);
+    EXPECT_EQ(TraceNumber(next, "StartX"), TraceNumber(first, "StartX"));
+    EXPECT_EQ(TraceNumber(next, "StartY"), TraceNumber(first, "StartY"));
+    EXPECT_GT(TraceNumber(first, "CrystalCount"), 10);
+    EXPECT_EQ(TraceNumber(next, "CrystalCount"), TraceNumber(first, "CrystalCount"));
+    EXPECT_TRUE(Has(first, "\"Kind\":\"TBonusFlyer\""));
+    EXPECT_EQ(EnemiesOf(next), EnemiesOf(first));
+    EXPECT_GE(TraceNumber(next, "Score"), 5000) << "the score stays";
+    EXPECT_EQ(TraceNumber(trace.back(), "CurtainState"), 2) << "the next game is under way";
 
     for (const auto& [name, tick] : GoldenTicks) {
         char file[32];

@@ -8,9 +8,11 @@
 #include "defs.h"
 #include "engine_fixture.h"
 #include "fatal_error.h"
+#include "game_random.h"
 #include "flow_run_support.h"
 #include "level.h"
 #include "mainengine.h"
+#include "tick_events.h"
 #include "zelvoran.h"
 
 namespace {
@@ -91,6 +93,79 @@ TEST_F(FlowInProcess, AfterADisplayLossEveryPictureShowsAgain) {
         EXPECT_EQ((*all[i])->pixels, before[i]) << i;
     }
     EXPECT_FALSE(platform::PrimarySurface()->lost);
+}
+
+// A flyer's bonus rises a pixel a tick: in every shipped level, a hero
+// standing under a flyer's loop, firing at it as it passes and then walking
+// and jumping to the bonus it drops, takes that bonus.
+struct BonusRun {
+    bool killed = false;
+    bool taken = false;
+};
+
+BonusRun ShootFlyerAndTakeItsBonus(std::uint8_t levelNumber, std::size_t flyerIndex) {
+    Clear(Level);
+    LoadFromFile(Level, "levels/level" + std::to_string(levelNumber) + ".tl");
+    Init(EnemyEngine, Level);
+    // Both kinds are known, so the list keeps the level's entry order.
+    auto& items = EnemyEngine.Items;
+    std::unique_ptr<TAlien> flyer = std::move(items[flyerIndex]);
+    items.clear();
+    items.push_back(std::move(flyer));
+    EnemyEngine.Count = 1;
+    const auto* home = dynamic_cast<const TBonusFlyer*>(items[0].get());
+    // The hero on the first floor under the middle of the loop.
+    const std::int32_t column = (home->HomeX + 12) / 32;
+    std::int32_t row = (home->HomeY + 15) / 32 + 1;
+    while (row < SolidGridSize && !(SolidAt(Level, column, row) && !SolidAt(Level, column, row - 1))) ++row;
+    Hero.Create(static_cast<std::uint16_t>(32 * column), static_cast<std::uint16_t>(32 * (row - 1)));
+    Hero.Weapon = &Laser;
+    Laser.Create();
+    ScreenState = ScreenPlaying;
+    CurtainState = CurtainOpen;
+    BonusRun run;
+    int jumpHold = 0;
+    for (int tick = 0; tick < 3000 && !run.taken; ++tick) {
+        const TAlien& enemy = *EnemyEngine.Items.at(0);
+        const std::int32_t gap = enemy.X + enemy.Width / 2 - (Hero.X + 16);
+        if (dynamic_cast<const TBonusFlyer*>(&enemy)) {
+            // Stand and face the flyer; fire whenever the laser is ready.
+            Hero.Facing = gap < 0 ? FacingWest : FacingEast;
+            Hero.Move(0, 0);
+            Hero.Fire();
+        } else {
+            if (Hero.OnGround && std::abs(gap) < 24) jumpHold = 12;
+            Hero.Move(gap > 3 ? 1 : gap < -3 ? -1 : 0, jumpHold > 0 ? -1 : 0);
+            if (jumpHold > 0) --jumpHold;
+        }
+        ClearTickEvents();
+        PlayStep();
+        Hero.Draw();  // moves the shots
+        if (EnemyEngine.Count == 0 || !dynamic_cast<const TBonusFlyer*>(EnemyEngine.Items[0].get())) run.killed = true;
+        for (const auto& sound : CurrentTickEvents().Sounds)
+            if (sound == "sound\\extra_laser.wav" || sound == "sound\\extra_energy.wav") run.taken = true;
+        if (EnemyEngine.Count == 0 || Hero.Lives != 3 || ActionCountdown >= 0) break;
+    }
+    return run;
+}
+
+TEST_F(FlowInProcess, EveryFlyersBonusCanBeTakenInEveryLevel) {
+    enginetest::HeadlessDisplay display(folder.path());
+    LoadAssets();
+    for (std::uint8_t number = 1; number <= 4; ++number) {
+        Clear(Level);
+        LoadFromFile(Level, "levels/level" + std::to_string(number) + ".tl");
+        std::vector<std::size_t> flyers;
+        for (std::size_t i = 0; i < Level.EnemySpawns.size(); ++i)
+            if (Level.EnemySpawns[i].Kind == EnemyKindFlyer) flyers.push_back(i);
+        ASSERT_FALSE(flyers.empty());
+        for (std::size_t i = 0; i < flyers.size(); ++i) {
+            SeedRandom(static_cast<std::uint32_t>(17 * number + i));
+            const BonusRun run = ShootFlyerAndTakeItsBonus(number, flyers[i]);
+            EXPECT_TRUE(run.killed) << "level " << int(number) << ", flyer " << i << " was not shot down";
+            EXPECT_TRUE(run.taken) << "level " << int(number) << ", flyer " << i << ": its bonus got away";
+        }
+    }
 }
 
 }  // namespace

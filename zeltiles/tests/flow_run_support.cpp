@@ -73,12 +73,13 @@ void WriteLevel(const fs::path& folder, const std::string& name, const std::stri
 void WriteFakePlayer(const fs::path& folder) {
     fs::create_directories(folder / "music");
     const fs::path player = folder / "music" / "tfmxplay";
+    // It runs in the game folder. It starts nothing in the background: the
+    // shell runs the trap once its short pause is over, so nothing of it can
+    // outlive the player.
     std::ofstream(player) << "#!/bin/sh\n"
-                             "log=\"$(dirname \"$0\")/calls.log\"\n"
-                             "trap 'kill $pause 2>/dev/null; echo \"stop $1\" >> \"$log\"; exit 0' TERM\n"
-                             "sleep 60 </dev/null >/dev/null 2>&1 & pause=$!\n"
-                             "echo \"start $1 $$\" >> \"$log\"\n"
-                             "wait $pause\n";
+                             "trap 'echo \"stop $1\" >> music/calls.log; exit 0' TERM\n"
+                             "echo \"start $1 $$\" >> music/calls.log\n"
+                             "while :; do sleep 0.05; done\n";
     fs::permissions(player, fs::perms::owner_all);
 }
 
@@ -93,5 +94,29 @@ std::vector<int> PlayerPids(const fs::path& folder) {
 }
 
 bool ProcessExists(int pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+std::vector<int> ProcessesWorkingIn(const fs::path& folder) {
+    std::vector<int> pids;
+    std::error_code problem;
+    const fs::path wanted = fs::canonical(folder, problem);
+    if (problem) return pids;
+    for (const auto& entry : fs::directory_iterator("/proc", problem)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code unreadable;  // gone meanwhile, or a zombie
+        const fs::path cwd = fs::read_symlink(entry.path() / "cwd", unreadable);
+        if (!unreadable && cwd == wanted) pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+std::size_t MusicStarts(const std::vector<std::string>& trace, const std::string& module) {
+    const std::string start = "{\"op\":\"start\",\"module\":\"" + module + "\"}";
+    std::size_t count = 0;
+    for (const auto& line : trace) {
+        for (auto at = line.find(start); at != std::string::npos; at = line.find(start, at + 1)) ++count;
+    }
+    return count;
+}
 
 }  // namespace flowtest

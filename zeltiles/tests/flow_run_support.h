@@ -35,11 +35,18 @@ std::filesystem::path BuiltGameFolder();
 void WriteLevel(const std::filesystem::path& folder, const std::string& name, const std::string& source);
 
 // A stand-in music player that logs "start <argument> <pid>" and, when
-// ended, "stop <argument>" into music/calls.log.
+// ended, "stop <argument>" into music/calls.log. A headless game may end a
+// player before it had the time to log: tests count the game's music calls
+// in the trace and look for leftovers with ProcessesWorkingIn.
 void WriteFakePlayer(const std::filesystem::path& folder);
 std::vector<std::string> PlayerLog(const std::filesystem::path& folder);
 // The pids of every player the log shows started.
 std::vector<int> PlayerPids(const std::filesystem::path& folder);
 bool ProcessExists(int pid);
+// The running processes whose working folder is this folder (the players
+// run in the game folder, and whatever they start with them).
+std::vector<int> ProcessesWorkingIn(const std::filesystem::path& folder);
+// How often the trace shows the music of this module started.
+std::size_t MusicStarts(const std::vector<std::string>& trace, const std::string& module);
 
 }  // namespace flowtest

@@ -136,13 +136,14 @@ TEST_F(FlowRun, ExitFreezesSixtyTicksThenGameOverKeepsTheLevelAndScore) {
     EXPECT_EQ(TraceNumber(again, "StartX"), 128);
     EXPECT_EQ(TraceNumber(again, "Score"), 10);
 
-    // The players ran one after the other and none is left.
-    const auto pids = PlayerPids(game());
-    EXPECT_FALSE(pids.empty());
-    for (int pid : pids) EXPECT_FALSE(ProcessExists(pid)) << pid;
-    const auto log = PlayerLog(game());
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[0].rfind("start music/mdat.Z2_Title ", 0), 0u) << log[0];
+    // The title music started with the game, the level music at each game
+    // start and level change; no player is left, whether or not it had
+    // the time to log before it was ended.
+    EXPECT_TRUE(Has(At(trace, 1), "\"Music\":[{\"op\":\"start\",\"module\":\"mdat.Z2_Title\"}]")) << At(trace, 1);
+    EXPECT_EQ(MusicStarts(trace, "mdat.Z2_Title"), 1u);
+    EXPECT_EQ(MusicStarts(trace, "mdat.world_1"), 3u);
+    for (int pid : PlayerPids(game())) EXPECT_FALSE(ProcessExists(pid)) << pid;
+    EXPECT_EQ(ProcessesWorkingIn(game()), std::vector<int>{});
 }
 
 TEST_F(FlowRun, AMissingNextLevelEndsTheGameNamingTheFile) {
@@ -153,6 +154,7 @@ TEST_F(FlowRun, AMissingNextLevelEndsTheGameNamingTheFile) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(Has(run.stderrText, "levels\\level2.tl")) << run.stderrText;
     for (int pid : PlayerPids(game())) EXPECT_FALSE(ProcessExists(pid)) << pid;
+    EXPECT_EQ(ProcessesWorkingIn(game()), std::vector<int>{});
 }
 
 TEST_F(FlowRun, EscapeAndTheFrameLimitLeaveNoPlayerBehind) {
@@ -161,11 +163,14 @@ TEST_F(FlowRun, EscapeAndTheFrameLimitLeaveNoPlayerBehind) {
         fs::remove(game() / "music" / "calls.log");
         WriteFakePlayer(game());
         WriteKeys("1000 ESC\n");
-        const RunResult run = RunGame(work.path(), game(), arguments);
+        const RunResult run = RunGame(work.path(), game(), std::string(arguments) + " --trace t.jsonl");
         EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-        const auto pids = PlayerPids(game());
-        EXPECT_EQ(pids.size(), 1u) << arguments;
-        for (int pid : pids) EXPECT_FALSE(ProcessExists(pid)) << pid;
+        const auto trace = Trace();
+        ASSERT_EQ(trace.size(), 1000u) << arguments;
+        EXPECT_EQ(MusicStarts(trace, "mdat.Z2_Title"), 1u) << arguments;
+        EXPECT_TRUE(Has(trace.back(), "\"Music\":[]")) << "the way out is not a tick";
+        for (int pid : PlayerPids(game())) EXPECT_FALSE(ProcessExists(pid)) << pid;
+        EXPECT_EQ(ProcessesWorkingIn(game()), std::vector<int>{}) << arguments;
     }
 }
 

@@ -8,6 +8,7 @@ add_project_test(flow_tests
     ${FLOW_TESTS_DIR}/flow_drawing_test.cpp
     ${FLOW_TESTS_DIR}/flow_curtain_test.cpp
     ${FLOW_TESTS_DIR}/flow_music_test.cpp
+    ${FLOW_TESTS_DIR}/flow_title_test.cpp
   LIBS zeltiles_core)
 
 # Runs of the built game: they need the program and the built content.
@@ -37,3 +38,25 @@ endif()
 # The tool that recorded data/playthrough.keys; built on demand only.
 add_executable(zeltiles_autopilot EXCLUDE_FROM_ALL ${FLOW_TESTS_DIR}/playthrough_autopilot.cpp)
 target_link_libraries(zeltiles_autopilot PRIVATE zeltiles_core)
+
+# The game in a real window under the X display, driven by real key events
+# (xdotool), and the SDL keyboard in a focused window. Both need the keyboard
+# focus of the display, so they never run at the same time as each other.
+if(BUILD_TESTING)
+  add_executable(real_window_tests
+    ${FLOW_TESTS_DIR}/engine_fixture.cpp
+    ${FLOW_TESTS_DIR}/flow_run_support.cpp
+    ${FLOW_TESTS_DIR}/real_window_test.cpp
+    ${FLOW_TESTS_DIR}/keyboard_window_test.cpp
+    ${FLOW_TLMAKE_DIR}/level_source.cpp)
+  target_include_directories(real_window_tests PRIVATE ${FLOW_TESTS_DIR} ${FLOW_TLMAKE_DIR})
+  target_link_libraries(real_window_tests PRIVATE zeltiles_core PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
+  target_compile_definitions(real_window_tests PRIVATE
+    ZELTILES_EXE="$<TARGET_FILE:zeltiles>"
+    ZELTILES_DIST="${DIST_DIR}/zeltiles")
+  add_dependencies(real_window_tests zeltiles zeltiles_dist)
+  gtest_discover_tests(real_window_tests
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS display RESOURCE_LOCK x_keyboard_focus
+    DISCOVERY_TIMEOUT 60)
+endif()

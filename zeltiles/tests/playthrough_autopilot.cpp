@@ -1,6 +1,7 @@
 // Writes the playthrough key script: plays the built game in-process with a
 // simple pilot (walk toward the exit, fire, jump at gaps and walls, keep out
-// from under the boss) and records the keys it held as an input script.
+// from under the boss), after the boss starts the next game from the title,
+// and records the keys it held as an input script.
 //   zeltiles_autopilot GAMEDIR SEED MAXTICKS OUT.keys [SPACEAT]
 // TAKEOFFS="level:x:y,..." adds jumps where the plain rule jumps too late;
 // VERBOSE=1 reports every lost life. The playthrough test's script was made
@@ -39,6 +40,10 @@ std::vector<Takeoff> Takeoffs;
 
 bool bossSeen = false;
 bool bossGone = false;
+// The tick the title came back after the boss; Space follows 20 ticks later
+// and the run ends once the next game's curtain has opened.
+std::uint64_t titleAfterBoss = 0;
+constexpr std::uint64_t SpaceAfterBoss = 20;
 int jumpHold = 0;
 
 std::string Play() {
@@ -94,7 +99,7 @@ std::string Play() {
 
 std::string Decide(std::uint64_t tick, std::uint64_t spaceAt) {
     if (ScreenState == ScreenTitle) {
-        if (bossGone) return "";
+        if (bossGone) return titleAfterBoss && tick >= titleAfterBoss + SpaceAfterBoss ? "SPACE" : "";
         return tick >= spaceAt ? "SPACE" : "";
     }
     if (ScreenState != ScreenPlaying || CurtainState != CurtainOpen || ActionCountdown >= 0) return "";
@@ -158,7 +163,9 @@ int main(int argc, char** argv) {
             bossGone = true;
             std::fprintf(stderr, "boss gone at tick %llu score %d\n", (unsigned long long)TickNumber(), Hero.Score);
         }
-        if (bossGone && ScreenState == ScreenTitle && endAt == maxTicks) endAt = TickNumber() + 30;
+        if (bossGone && ScreenState == ScreenTitle && !titleAfterBoss) titleAfterBoss = TickNumber();
+        if (titleAfterBoss && ScreenState == ScreenPlaying && CurtainState == CurtainOpen && endAt == maxTicks)
+            endAt = TickNumber() + 10;
         if (TickNumber() % 500 == 0)
             std::fprintf(stderr, "tick %llu level %u screen %u lives %u energy %d X %d Y %d power %u\n",
                          (unsigned long long)TickNumber(), LevelNumber, ScreenState, Hero.Lives, Hero.Energy, Hero.X,

@@ -3,10 +3,13 @@
 // layout the sound loader expects, and the music modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/byte_reader.h"
@@ -354,5 +357,87 @@ TEST(ZeltilesLevels, TitleSceneryFitsUnderThePrompt) {
         EXPECT_LT(32 * t.column, 320);
         EXPECT_GE(32 * t.row + 32, 110) << "tiles would cover \"Press Fire To Start\"";
         EXPECT_LT(32 * t.row + 32, 240);
+    }
+}
+
+namespace {
+
+// A level's cells by column and row, over its tiles' extent widened by one
+// cell of outside all round.
+struct CellGrid {
+    int left = 0, top = 0, columns = 0, rows = 0;
+    std::vector<int> cells;
+    int& at(int column, int row) { return cells[static_cast<std::size_t>(row - top) * columns + (column - left)]; }
+    bool inside(int column, int row) const {
+        return column >= left && column < left + columns && row >= top && row < top + rows;
+    }
+};
+
+constexpr int kOutdoors = 1;
+
+// The level's outdoors: every cell reached from beyond its edges through
+// cells without a solid tile, and the solid cells that border them (the
+// outer face of a wall). Every other cell lies inside the level's walls.
+CellGrid Outdoors(const LevelFile& level) {
+    CellGrid grid;
+    int right = 0, bottom = 0;
+    grid.left = grid.top = 1 << 20;
+    for (const auto& t : level.tiles) {
+        grid.left = std::min(grid.left, t.column - 1);
+        grid.top = std::min(grid.top, t.row - 1);
+        right = std::max(right, t.column + 2);
+        bottom = std::max(bottom, t.row + 2);
+    }
+    grid.columns = right - grid.left;
+    grid.rows = bottom - grid.top;
+    grid.cells.assign(static_cast<std::size_t>(grid.columns) * grid.rows, 0);
+    CellGrid solid = grid;
+    for (const auto& t : level.tiles)
+        if (t.layer == 4) solid.at(t.column, t.row) = 1;
+    std::vector<std::pair<int, int>> open{{grid.left, grid.top}};
+    grid.at(grid.left, grid.top) = kOutdoors;
+    while (!open.empty()) {
+        const auto [c, r] = open.back();
+        open.pop_back();
+        for (const auto& [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            if (!grid.inside(c + dc, r + dr) || grid.at(c + dc, r + dr) == kOutdoors) continue;
+            grid.at(c + dc, r + dr) = kOutdoors;  // the face of a wall is seen from outdoors
+            if (!solid.at(c + dc, r + dr)) open.push_back({c + dc, r + dr});
+        }
+    }
+    return grid;
+}
+
+}  // namespace
+
+// Only the outdoors may show the sky (the play field's clear colour): every
+// pixel of a cell inside a level's walls is drawn by one of its tiles.
+TEST(ZeltilesLevels, NoIndoorCellShowsTheSky) {
+    const auto sheet = LoadBmp("data/tiles.bmp");
+    ASSERT_TRUE(sheet);
+    for (const char* name : {"level1.tl", "level2.tl", "level3.tl", "level4.tl"}) {
+        const auto level = LoadLevel(name);
+        ASSERT_TRUE(level) << name;
+        CellGrid outdoors = Outdoors(*level);
+        // The pixels each indoor cell's tiles cover, one bit per pixel.
+        std::map<std::pair<int, int>, std::vector<bool>> covered;
+        for (int r = outdoors.top; r < outdoors.top + outdoors.rows; ++r)
+            for (int c = outdoors.left; c < outdoors.left + outdoors.columns; ++c)
+                if (outdoors.at(c, r) != kOutdoors) covered[{c, r}].assign(32 * 32, false);
+        for (const auto& t : level->tiles) {
+            if (t.layer < 1 || t.layer > 5) continue;
+            auto cell = covered.find({t.column, t.row});
+            if (cell == covered.end()) continue;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    const Rgb pixel = sheet->at(32 * (t.index % 10) + x, 32 * (t.index / 10) + y);
+                    if (Pack565(pixel) != Pack565(kMagenta)) cell->second[y * 32 + x] = true;
+                }
+        }
+        for (const auto& [cell, pixels] : covered) {
+            const auto open = std::count(pixels.begin(), pixels.end(), false);
+            EXPECT_EQ(open, 0) << name << ": the cell at column " << cell.first << ", row " << cell.second
+                               << " shows the sky through " << open << " pixels";
+        }
     }
 }
