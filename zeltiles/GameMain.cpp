@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Core_Input.h"
+#include "common/data_folder.h"
 #include "ddutil.h"
 #include "defs.h"
 #include "fatal_error.h"
@@ -88,7 +89,7 @@ void SetAssetsReady(bool ready) { Dispatcher.assetsReady = ready; }
 void ResetTickDispatcher() { Dispatcher = DispatcherState{}; }
 
 int GameMain(const RunOptions& options) {
-    platform::SetGameFolder(options.dataDir);
+    platform::SetGameFolder(common::FindDataFolder(options.dataDir, "zeltiles").path);
     DdutilDebugTexts = options.debug;
 
     InputScript script;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core_Graphic.h"
+#include "common/project_version.h"
 #include "Core_Input.h"
 #include "Core_Sound.h"
 #include "GameMain.h"
@@ -33,6 +34,14 @@ int main(int argc, char** argv) {
     if (!ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         std::fprintf(stderr, "zeltiles: %s\n%s", error.c_str(), RunOptionsUsage());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(RunOptionsUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zeltiles %s\n", common::kProjectVersion);
+        return 0;
     }
     if (!platform::InitPlatform(platform::PlatformOptions{options.headless, options.window})) return 1;
     ModuleShutdown shutdown;

@@ -29,7 +29,8 @@ bool ParseTickList(const std::string& text, std::vector<std::uint64_t>& ticks) {
 
 const char* RunOptionsUsage() {
     return "usage: zeltiles [--window] [--headless] [--frames N] [--seed N] [--input FILE] [--trace FILE]\n"
-           "                [--screenshot-at T1,T2,... --screenshot-dir DIR] [--data DIR] [--debug]\n";
+           "                [--screenshot-at T1,T2,... --screenshot-dir DIR] [--data DIR] [--debug]\n"
+           "                [--help] [--version]\n";
 }
 
 bool ParseRunOptions(const std::vector<std::string>& arguments, RunOptions& options, std::string& error) {
@@ -44,7 +45,11 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, RunOptions& opti
             return true;
         };
         std::string value;
-        if (flag == "--window") {
+        if (flag == "--help") {
+            options.help = true;
+        } else if (flag == "--version") {
+            options.version = true;
+        } else if (flag == "--window") {
             options.window = true;
         } else if (flag == "--headless") {
             options.headless = true;

@@ -16,7 +16,9 @@ struct RunOptions {
     std::string traceFile;
     std::vector<std::uint64_t> screenshotTicks;
     std::string screenshotDir;
-    std::string dataDir = ".";
+    std::string dataDir;  // empty: the game looks for its folder (common::FindDataFolder)
+    bool help = false;
+    bool version = false;
 };
 
 // On failure returns false with a message in error.
