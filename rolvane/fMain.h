@@ -42,10 +42,13 @@ public:
     TForm1& operator=(const TForm1&) = delete;
 
     // --- the form ---
+    // The form's frame on the desktop; the picture fills its client area.
     int Left = 190;
     int Top = 115;
     int Width = 640;
     int Height = 480;
+    int ClientWidth = 632;
+    int ClientHeight = 448;
     std::string Caption = kFormCaption;
 
     // --- components, in the order of the form description ---
@@ -93,6 +96,11 @@ public:
 
     // --- what the program loop reads ---
     bool Terminated() const { return terminated_; }
+    // The keys HandleInput found down in the last step (for traces).
+    struct TKeysRead {
+        bool Right = false, Left = false, Jump = false, Zoom = false, Escape = false;
+    };
+    TKeysRead KeysRead() const { return keysRead_; }
     // Texts shown since the last call (for traces).
     std::vector<std::string> TakeShownMessages();
     scene::physics::TGLDCEDynamic& PlayerBody();
@@ -102,6 +110,7 @@ private:
 
     std::string programFolder_;
     bool terminated_ = false;
+    TKeysRead keysRead_;
     bool deathShown_ = false;
     bool winShown_ = false;
     // A monster contact lasts while the DCE keeps reporting it; the message
@@ -114,5 +123,9 @@ private:
 
 // Seconds without a reported touch after which the monster contact is over.
 inline constexpr double kMonsterContactGap = 0.25;
+
+// The form's frame around its client area at the design size (640 - 632):
+// the form is this much wider than the picture.
+inline constexpr int kFormFrameWidth = 8;
 
 }  // namespace rolvane

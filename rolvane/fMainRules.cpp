@@ -19,6 +19,7 @@ constexpr float kZoomDistance = 50.0f;
 constexpr float kStandingSpeedSquared = 0.1f;
 constexpr float kGoneX = 1000.0f;
 constexpr float kWinMarkerRadius = 0.5f;
+constexpr int kEscapeKey = 27;  // virtual key
 }  // namespace
 
 void TForm1::GLCadencer1Progress(double deltaTime, double newTime) {
@@ -44,18 +45,29 @@ void TForm1::GLCadencer1Progress(double deltaTime, double newTime) {
 void TForm1::HandleInput(double deltaTime) {
     glm::vec3 drive(0.0f);
     TGLActor& hero = *PlayerNPC->Hero;
-    if (viewer::IsCharKeyDown(U'-')) CamCamera->Position.z = kZoomDistance;
+    keysRead_ = {};
+    if (viewer::IsCharKeyDown(U'-')) {
+        keysRead_.Zoom = true;
+        CamCamera->Position.z = kZoomDistance;
+    }
     if (viewer::IsCharKeyDown(U'd') || viewer::IsCharKeyDown(U'в')) {
+        keysRead_.Right = true;
         drive.x = static_cast<float>(HeroSpeed * deltaTime * kDriveFactor);
         hero.SetPitchAngle(hero.PitchAngle() == -360.0f ? -1.0f : hero.PitchAngle() - 1.0f);
     }
     if (viewer::IsCharKeyDown(U'a') || viewer::IsCharKeyDown(U'ф')) {
+        keysRead_.Left = true;
         drive.x = static_cast<float>(-HeroSpeed * deltaTime * kDriveFactor);
         hero.SetPitchAngle(hero.PitchAngle() == 360.0f ? 1.0f : hero.PitchAngle() + 1.0f);
     }
-    if (viewer::IsCharKeyDown(U'w') || viewer::IsCharKeyDown(U'ц'))
+    if (viewer::IsCharKeyDown(U'w') || viewer::IsCharKeyDown(U'ц')) {
+        keysRead_.Jump = true;
         PlayerBody().Jump(static_cast<float>(JumpHeight), kJumpSpeed);
-    if (viewer::IsVirtualKeyDown(27)) terminated_ = true;
+    }
+    if (viewer::IsVirtualKeyDown(kEscapeKey)) {
+        keysRead_.Escape = true;
+        terminated_ = true;
+    }
     PlayerBody().ApplyAccel(drive);
 }
 

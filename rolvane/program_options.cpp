@@ -65,4 +65,9 @@ TProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
+TLoopPace LoopPaceFor(const TProgramOptions& options) {
+    if (options.FixedStep) return {false, *options.FixedStep};
+    return {!options.Headless, kGameStep};
+}
+
 }  // namespace rolvane

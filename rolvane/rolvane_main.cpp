@@ -1,5 +1,7 @@
 // The program: flags, the window, FormCreate and the loop that steps the
-// cadencer, dispatches the timer, repaints and records replays.
+// cadencer, dispatches the timer, repaints and records replays. In play the
+// game advances in fixed steps of game time taken from the real clock, so
+// its pace is the same on any machine; the picture is drawn once per loop.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -7,13 +9,17 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "fMain.h"
 #include "input_script.h"
 #include "program_options.h"
 #include "scripted_keys.h"
+#include "scene/core/step_pacer.h"
 #include "scene/render/screenshot.h"
+#include "scene/viewer/application.h"
 #include "scene/viewer/message_box.h"
 #include "scene/viewer/viewer.h"
 #include "trace_game_state.h"
@@ -39,6 +45,69 @@ std::string ReadTextFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// One cadencer step with everything the game does between steps, in the
+// order the scripted runs were made with: keys, step, timer, drawing,
+// screenshot, trace line. It also shows the game's message boxes.
+class TStepRunner {
+public:
+    TStepRunner(TForm1& form, scene::viewer::TGLSceneViewer& viewer, const TProgramOptions& options,
+                TScriptedKeys* script, std::ofstream& trace, double step)
+        : form_(form), viewer_(viewer), options_(options), script_(script), trace_(trace), step_(step) {
+        // Timers count game time from step 0, so a replay is repeatable.
+        form_.Timer1.Restart(kGameClockStart);
+        form_.ShowMessageBox = [this](const std::string& text) {
+            boxShown_ = true;
+            // The win is seen while the scene is drawn: its box comes once the
+            // picture is complete.
+            if (drawing_) deferred_.push_back(text);
+            else scene::viewer::ShowMessage(viewer_, kApplicationTitle, text);
+        };
+    }
+
+    // lastOfLoop: the step ends the loop, whose picture is drawn after it.
+    void Run(std::int64_t step, std::int64_t loop, bool lastOfLoop) {
+        if (script_) script_->ApplyUntil(static_cast<double>(step) * step_);
+        form_.GLCadencer1.Progress();
+        const double time = form_.GLCadencer1.CurrentTime();
+        form_.Timer1.DispatchIfDue(kGameClockStart + std::chrono::duration_cast<scene::TStepPacer::TClock::duration>(
+                                                         std::chrono::duration<double>(time)));
+        const bool screenshot = options_.ScreenshotAt.count(step) > 0;
+        if (lastOfLoop || screenshot || form_.Terminated()) Draw();
+        if (screenshot) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/rolvane_%06lld.png", static_cast<long long>(step));
+            if (!scene::render::WriteScreenshot(options_.ScreenshotDir + name, viewer_.Screenshot()))
+                std::cerr << "rolvane: cannot write the screenshot " << options_.ScreenshotDir << name << "\n";
+        }
+        for (const std::string& text : std::exchange(deferred_, {}))
+            scene::viewer::ShowMessage(viewer_, kApplicationTitle, text);
+        // Flushed line by line: tests follow a running game through its trace.
+        if (trace_) trace_ << TraceGameState(form_, step, loop, time, form_.TakeShownMessages()) << std::endl;
+    }
+
+    // Whether a message box was shown since the last call.
+    bool TakeBoxShown() { return std::exchange(boxShown_, false); }
+
+private:
+    static constexpr scene::TStepPacer::TClock::time_point kGameClockStart{};
+
+    void Draw() {
+        drawing_ = true;
+        viewer_.DispatchRepaint();
+        drawing_ = false;
+    }
+
+    TForm1& form_;
+    scene::viewer::TGLSceneViewer& viewer_;
+    const TProgramOptions& options_;
+    TScriptedKeys* script_;
+    std::ofstream& trace_;
+    double step_;
+    bool boxShown_ = false;
+    bool drawing_ = false;
+    std::vector<std::string> deferred_;
+};
+
 int Run(const TProgramOptions& options) {
     const bool headless = options.Headless;
     std::unique_ptr<TScriptedKeys> script;
@@ -51,54 +120,55 @@ int Run(const TProgramOptions& options) {
     }
     if (!options.ScreenshotDir.empty()) std::filesystem::create_directories(options.ScreenshotDir);
 
+    scene::viewer::SetApplicationTitle(kApplicationTitle);
     TForm1 form(ProgramFolder(options));
-    form.ShowMessageBox = [headless](const std::string& text) {
-        scene::viewer::ShowMessage(kApplicationTitle, text, headless);
-    };
     if (options.Seed) {
         // Replays re-seed from a counter that starts at the given seed.
         form.GemSeedSource = [counter = *options.Seed]() mutable { return counter++; };
     }
-    scene::viewer::TGLSceneViewer viewer(headless ? scene::viewer::TViewerMode::Headless
-                                                  : scene::viewer::TViewerMode::Window,
-                                         form.Caption, form.Width, form.Height);
+    scene::viewer::TGLSceneViewer viewer(
+        headless ? scene::viewer::TViewerMode::Headless : scene::viewer::TViewerMode::Window, form.Caption,
+        form.ClientWidth, form.ClientHeight, scene::viewer::TWindowPlace{form.Left, form.Top});
     viewer.Scene = &form.GLScene1;
     viewer.Camera = form.CamCamera;
-    viewer.OnResize = [&form](int width, int) { form.FormResize(width); };
+    viewer.OnResize = [&form](int width, int height) {
+        form.ClientWidth = width;
+        form.ClientHeight = height;
+        form.FormResize(width + kFormFrameWidth);
+    };
     form.GLSceneViewer1 = &viewer;
 
     try {
         form.FormCreate();
     } catch (const std::exception& error) {
         std::cerr << "rolvane: " << error.what() << "\n";
-        scene::viewer::ShowMessage(kApplicationTitle, error.what(), headless);
+        scene::viewer::ShowMessage(viewer, kApplicationTitle, error.what());
         return 1;
     }
 
-    if (options.FixedStep) form.GLCadencer1.SetFixedStep(*options.FixedStep);
-    const auto timerEpoch = std::chrono::steady_clock::now();
+    const TLoopPace pace = LoopPaceFor(options);
+    form.GLCadencer1.SetFixedStep(pace.Step);
+    scene::TStepPacer pacer(pace.Step, kMaxStepsPerLoop);
+    TStepRunner runner(form, viewer, options, script.get(), trace, pace.Step);
     std::int64_t step = 0;
-    while (!options.Frames || step < *options.Frames) {
+    std::int64_t loop = 0;  // loops that ran steps
+    auto framesDone = [&] { return options.Frames && step >= *options.Frames; };
+    while (!framesDone() && !form.Terminated()) {
         if (!viewer.ProcessEvents()) break;
-        if (script) {
-            const double stepTime = options.FixedStep ? static_cast<double>(step) * *options.FixedStep
-                                                      : form.GLCadencer1.CurrentTime();
-            script->ApplyUntil(stepTime);
+        const int due = pace.Paced ? pacer.StepsDue() : 1;
+        if (due == 0) {
+            // Nothing to draw until the next step: wait for it.
+            std::this_thread::sleep_for(pacer.UntilNextStep(scene::TStepPacer::TClock::now()));
+            continue;
         }
-        form.GLCadencer1.Progress();
-        const double time = form.GLCadencer1.CurrentTime();
-        form.Timer1.DispatchIfDue(timerEpoch + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                   std::chrono::duration<double>(time)));
-        viewer.DispatchRepaint();
-        if (options.ScreenshotAt.count(step)) {
-            char name[64];
-            std::snprintf(name, sizeof name, "/rolvane_%06lld.png", static_cast<long long>(step));
-            if (!scene::render::WriteScreenshot(options.ScreenshotDir + name, viewer.Screenshot()))
-                std::cerr << "rolvane: cannot write the screenshot " << options.ScreenshotDir << name << "\n";
+        for (int i = 0; i < due && !framesDone() && !form.Terminated(); ++i) {
+            const bool lastOfLoop = i + 1 == due || (options.Frames && step + 1 >= *options.Frames);
+            runner.Run(step, loop, lastOfLoop);
+            ++step;
+            // The time a message box stayed open is not game time.
+            if (runner.TakeBoxShown()) pacer.Discard();
         }
-        if (trace) trace << TraceGameState(form, step, time, form.TakeShownMessages()) << '\n';
-        ++step;
-        if (form.Terminated()) break;
+        ++loop;
     }
     return 0;
 }

@@ -10,11 +10,21 @@ void Vector(common::JsonWriter& json, std::string_view name, const glm::vec3& v)
 }
 }  // namespace
 
-std::string TraceGameState(TForm1& form, std::int64_t step, double time, const std::vector<std::string>& messages) {
+std::string TraceGameState(TForm1& form, std::int64_t step, std::int64_t loop, double time,
+                           const std::vector<std::string>& messages) {
     common::JsonWriter json;
     const TPlayerNPC& npc = *form.PlayerNPC;
     json.beginObject();
-    json.field("step", step).field("time", time);
+    json.field("step", step).field("loop", loop).field("time", time);
+    // The keys the step found down, named as in input scripts.
+    const TForm1::TKeysRead keys = form.KeysRead();
+    json.key("keys").beginArray();
+    if (keys.Right) json.value("d");
+    if (keys.Left) json.value("a");
+    if (keys.Jump) json.value("w");
+    if (keys.Zoom) json.value("-");
+    if (keys.Escape) json.value("ESC");
+    json.endArray();
     Vector(json, "DCPlayer", form.DCPlayer->Position);
     Vector(json, "speed", form.PlayerBody().Speed());
     json.field("HeroSpeed", form.HeroSpeed).field("JumpHeight", form.JumpHeight).field("HasPower", form.HasPower);

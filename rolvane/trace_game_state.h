@@ -8,6 +8,8 @@
 
 namespace rolvane {
 
-std::string TraceGameState(TForm1& form, std::int64_t step, double time, const std::vector<std::string>& messages);
+// loop: the program loop that ran the step (a loop may run several steps).
+std::string TraceGameState(TForm1& form, std::int64_t step, std::int64_t loop, double time,
+                           const std::vector<std::string>& messages);
 
 }  // namespace rolvane

@@ -33,14 +33,18 @@ void TPlayerNPC::Dress(TGLBaseMesh& object, const std::string& modelFile, TGLMat
 void TPlayerNPC::CreateHero(TGLDummyCube& holder, TGLMaterialLibrary& library) {
     Hero = &holder.AddNewChild<TGLActor>();
     Dress(*Hero, "Models\\tumbrix.md3", library, "TumbrixM", 90.0f);
-    // The model file carries no animation list; the shake it holds becomes
-    // the "no" animation the rules switch to while the hero stands.
+    // The model file carries no animation list; its "no" frames become the
+    // animation the rules switch to while the hero stands (its first frame
+    // is shown: nothing plays it on).
     Hero->Animations.push_back({"no", kNoAnimationFirstFrame, kNoAnimationLastFrame});
 }
 
 void TPlayerNPC::CreateMonster(TGLDummyCube& holder, TGLMaterialLibrary& library) {
     Monster = &holder.AddNewChild<TGLActor>();
     Dress(*Monster, "Models\\tumbrix.md3", library, "Monster", -90.0f);
+    // The ball model shared with the hero is drawn at the size of the
+    // monster's DCE ellipsoid, so the hero stops where it is seen to touch.
+    Monster->Scale = glm::vec3(kMonsterModelScale);
 }
 
 void TPlayerNPC::CreateWinMarker(TGLScene& scene, TGLMaterialLibrary& library, physics::TGLDCEManager& dceManager) {
@@ -92,8 +96,11 @@ void TPlayerNPC::CreateGems(TGLScene& scene, TGLMaterialLibrary& library,
                 {PowerGem, "Models\\Bril03.3ds", "BrillPower"}};
     for (const auto& g : gems) {
         Dress(*g.gem, g.model, library, g.material, 90.0f);
+        g.gem->Scale = glm::vec3(kGemScale);
         physics::TGLBCollision& member = dce::GetOrCreateCollision(*g.gem);
-        member.BoundingMode = physics::cbmPoint;
+        // Tested as the box its model fills, against the ball's box: a gem
+        // the ball is seen to touch is taken.
+        member.BoundingMode = physics::cbmCube;
         member.GroupIndex = 0;
         member.SetManager(&collisionManager);
     }

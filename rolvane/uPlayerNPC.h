@@ -49,9 +49,21 @@ private:
     std::string programFolder_;
 };
 
-// The hero model's "no" animation: the 12 frames of the side-to-side shake
-// that follow the 16 frames of one roll.
+// The hero model's "no" animation: the 12 frames that follow the 16 frames
+// of one roll. The rules only switch to it; the actor is given no play mode,
+// so its first frame, the ball at rest, is held while the hero stands.
 inline constexpr int kNoAnimationFirstFrame = 16;
 inline constexpr int kNoAnimationLastFrame = 27;
+
+// What is drawn is what collides. The ball model (hero, monster, win marker)
+// has radius 1, the radius of the hero's and the marker's DCE ellipsoids;
+// the monster's holder doubles it and its own scale makes it the radius 3
+// of the holder's ellipsoid. Each gem model fills the unit box (-0.5 .. 0.5)
+// the collision manager tests a gem by, and the gem's scale shrinks both
+// alike: a gem hung 1.5 above a ball's centre (as every gem over a ledge
+// is) then shows a gap over the rolling ball and is taken with a jump.
+inline constexpr float kBallRadius = 1.0f;
+inline constexpr float kMonsterModelScale = 1.5f;
+inline constexpr float kGemScale = 0.75f;
 
 }  // namespace rolvane

@@ -26,4 +26,13 @@ protected:
     std::vector<std::string> boxes;  // every text shown, in order
 };
 
+// The world box of what an object draws: frame 0 of its model under its
+// whole transform.
+struct TDrawnBox {
+    glm::vec3 min{1e9f}, max{-1e9f};
+    glm::vec3 Half() const { return (max - min) * 0.5f; }
+    glm::vec3 Centre() const { return (max + min) * 0.5f; }
+};
+TDrawnBox DrawnBox(const scene::TGLBaseMesh& object);
+
 }  // namespace rolvane::test

@@ -81,10 +81,57 @@ TEST_F(RulesTest, PowerGemGivesPowerAndGrowsTheHero) {
     EXPECT_EQ(Npc().Hero->Scale, glm::vec3(1.5f));
 }
 
-TEST_F(RulesTest, GemsOutsideTheCubeAreNotTaken) {
-    form.DCPlayer->Position = Npc().PowerGem->Position + glm::vec3(0.6f, 0.0f, 0.0f);
-    form.CollisionManager1.CheckCollisions();
-    EXPECT_FALSE(form.HasPower);
+TEST_F(RulesTest, AGemIsTakenWhenTheBallIsSeenToTouchIt) {
+    const float ball = DrawnBox(*Npc().Hero).Half().y;
+    struct Gem {
+        const char* name;
+        scene::TGLFreeForm* TPlayerNPC::*object;
+    } gems[] = {{"speed", &TPlayerNPC::SpeedGem}, {"jump", &TPlayerNPC::JumpGem}, {"power", &TPlayerNPC::PowerGem}};
+    struct Approach {
+        const char* name;
+        glm::vec3 direction;  // from the gem to the ball
+    } approaches[] = {{"from below", {0, -1, 0}}, {"from above", {0, 1, 0}}, {"from the left", {-1, 0, 0}},
+                      {"from the right", {1, 0, 0}}};
+    struct Gap {
+        float between;  // between the drawn surfaces; negative: they overlap
+        bool taken;
+    } gaps[] = {{-0.02f, true}, {0.1f, false}, {0.5f, false}};
+    for (const Gem& g : gems)
+        for (const Approach& a : approaches)
+            for (const Gap& gap : gaps) {
+                TForm1 game(ROLVANE_DATA_DIR);
+                game.GemSeedSource = [] { return 1u; };
+                game.ShowMessageBox = [](const std::string&) {};
+                game.FormCreate();
+                scene::TGLFreeForm& gem = *(*game.PlayerNPC.*g.object);
+                const glm::vec3 gemHalf = DrawnBox(gem).Half();
+                const float reach = ball + glm::dot(gemHalf, glm::abs(a.direction)) + gap.between;
+                const glm::vec3 gemAt = gem.Position;
+                game.DCPlayer->Position = gemAt + a.direction * reach;
+                game.CollisionManager1.CheckCollisions();
+                const bool taken = game.HeroSpeed != 200 || game.HasPower || gem.Position != gemAt;
+                EXPECT_EQ(taken, gap.taken) << g.name << " gem, ball " << a.name << ", " << gap.between << " apart";
+            }
+}
+
+TEST_F(RulesTest, AGemOverTheLedgeHangsClearOfTheRollingBallAndWantsAJump) {
+    // The monster is gone; the jump gem hangs at (140, 15) over the ledge.
+    form.DCMonster->Position.x = 1000.0f;
+    form.DCPlayer->Position = {132.0f, 13.6f, 0.0f};
+    HoldKeys({U'd'});
+    for (int i = 0; i < 25 && form.DCPlayer->Position.x < 141.0f; ++i) Steps(1);
+    ASSERT_GE(form.DCPlayer->Position.x, 141.0f) << "the ball rolled past under the gem";
+    EXPECT_EQ(Npc().JumpGem->Position.x, 140.0f);
+    const float gap = DrawnBox(*Npc().JumpGem).min.y - DrawnBox(*Npc().Hero).max.y;
+    EXPECT_GT(gap, 0.05f) << "a gap the player can see";
+
+    form.DCPlayer->Position = {136.0f, 13.6f, 0.0f};
+    Body().SetSpeed(glm::vec3(0.0f));
+    HoldKeys({});
+    Steps(30);
+    HoldKeys({U'd', U'w'});
+    Steps(20);
+    EXPECT_EQ(Npc().JumpGem->Position.x, 1000.0f) << "jumping under it takes it";
 }
 
 // The hero on the upper ledge rolls right into the monster.
@@ -209,6 +256,17 @@ TEST_F(RulesTest, StandingHeroSwitchesToNoAndAnUnknownNameChangesNothing) {
     Body().SetSpeed({5.0f, 0.0f, 0.0f});
     form.UpdateHeroAnimation();
     EXPECT_EQ(Npc().Hero->CurrentAnimation(), "no");
+}
+
+TEST_F(RulesTest, TheNoAnimationIsSwitchedToAndItsFirstFrameHeld) {
+    // The rules only switch; nothing plays the animation on.
+    Steps(60);  // the hero lands and stands
+    ASSERT_EQ(Npc().Hero->CurrentAnimation(), "no");
+    for (int i = 0; i < 30; ++i) {
+        Steps(1);
+        EXPECT_EQ(Npc().Hero->CurrentFrame(), kNoAnimationFirstFrame);
+        EXPECT_EQ(Npc().Hero->CurrentFrameDelta(), 0.0f);
+    }
 }
 
 TEST_F(RulesTest, TimerMovesTheSpeedGemEveryTenSeconds) {

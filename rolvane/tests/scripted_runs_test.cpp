@@ -11,32 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "trace_line.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// One trace line, with just enough parsing to read numbers, vectors and the
-// message list.
-struct TraceLine {
-    std::string text;
-
-    std::size_t ValueAt(const std::string& key) const {
-        const std::size_t at = text.find("\"" + key + "\":");
-        if (at == std::string::npos) throw std::runtime_error("no " + key + " in " + text);
-        return at + key.size() + 3;
-    }
-    double Number(const std::string& key) const { return std::stod(text.substr(ValueAt(key))); }
-    bool Flag(const std::string& key) const { return text.compare(ValueAt(key), 4, "true") == 0; }
-    double Component(const std::string& key, int index) const {
-        std::size_t at = ValueAt(key) + 1;  // past "["
-        for (int i = 0; i < index; ++i) at = text.find(',', at) + 1;
-        return std::stod(text.substr(at));
-    }
-    std::string Messages() const {
-        const std::size_t at = ValueAt("messages");
-        return text.substr(at, text.find(']', at) - at + 1);
-    }
-};
+using rolvane::test::TraceLine;
 
 struct RunResult {
     int exitCode = -1;
@@ -56,11 +36,11 @@ struct RunResult {
     }
 };
 
-RunResult RunScript(const std::string& script, int frames) {
-    const fs::path out = fs::temp_directory_path() / ("rolvane_run_" + script + ".jsonl");
+RunResult RunScript(const std::string& script, int frames, int seed = 1, const std::string& run = "") {
+    const fs::path out = fs::temp_directory_path() / ("rolvane_run_" + script + run + ".jsonl");
     std::ostringstream command;
-    command << ROLVANE_PROGRAM << " --headless --fixed-step 0.02 --seed 1 --frames " << frames << " --input "
-            << ROLVANE_SCRIPTS_DIR << script << " --trace " << out.string() << " > /dev/null";
+    command << ROLVANE_PROGRAM << " --headless --fixed-step 0.02 --seed " << seed << " --frames " << frames
+            << " --input " << ROLVANE_SCRIPTS_DIR << script << " --trace " << out.string() << " > /dev/null";
     RunResult result;
     const int status = std::system(command.str().c_str());
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -113,6 +93,28 @@ TEST(ScriptedRuns, PowerGemMonsterAndRollingBackWins) {
     EXPECT_EQ(at.Component("WinMarker", 0), -5.0);
     EXPECT_DOUBLE_EQ(at.Component("heroScale", 0), 1.5);
     EXPECT_EQ(steps[0] + 1, run.trace.size());
+}
+
+TEST(ScriptedRuns, ReplayWithTheTimerAndTheSpeedGemRepeatsExactly) {
+    const RunResult first = RunScript("speed_gem.txt", 700, 15, "_first");
+    const RunResult second = RunScript("speed_gem.txt", 700, 15, "_second");
+    ASSERT_EQ(first.exitCode, 0);
+    ASSERT_EQ(second.exitCode, 0);
+    ASSERT_EQ(first.trace.size(), 700u);
+    // Timer1 counts game time from step 0: the gem's first move comes with
+    // the first step at or past 10 s, whatever the time taken to load.
+    std::size_t moved = 0;
+    while (moved < first.trace.size() &&
+           first.trace[moved].Component("SpeedGem", 0) == first.trace[0].Component("SpeedGem", 0))
+        ++moved;
+    ASSERT_LT(moved, first.trace.size());
+    EXPECT_GE(first.trace[moved].Number("time"), 10.0 - 1e-9);
+    EXPECT_LE(first.trace[moved].Number("time"), 10.02 + 1e-9);
+    EXPECT_EQ(first.trace[moved].Number("HeroSpeed"), 200.0);
+    EXPECT_EQ(first.trace.back().Number("HeroSpeed"), 212.0) << "the jump through the gem takes it";
+    for (std::size_t i = 0; i < first.trace.size() && i < second.trace.size(); ++i)
+        ASSERT_EQ(first.trace[i].text, second.trace[i].text) << "step " << i;
+    EXPECT_EQ(first.trace.size(), second.trace.size());
 }
 
 }  // namespace

@@ -207,30 +207,49 @@ TEST_F(RenderTest, HudTextIsDrawnAtItsPixelPositionFromTheTopLeft) {
     EXPECT_LE(minY, 25);
 }
 
-TEST_F(RenderTest, SkyDomeFadesFromHorizonToPole) {
-    auto& sky = scene_.Objects().AddNewChild<TGLSkyDome>();
-    sky.Bands.clear();
-    sky.Bands.push_back({0, 15, {0.85f, 0.85f, 0.95f, 1}, {0.22f, 0.69f, 0.87f, 1}, 12, 1});
-    sky.Bands.push_back({15, 90, {0.22f, 0.69f, 0.87f, 1}, {0.196078f, 0.6f, 0.8f, 1}, 12, 4});
-    // Looking along the horizon: pale at the centre line, bluer towards the top.
+TEST_F(RenderTest, SkyDomeStandsOnItsDirectionAxis) {
+    const TColorVector pale{0.85f, 0.85f, 0.95f, 1}, blue{0.22f, 0.69f, 0.87f, 1}, deepBlue{0.196078f, 0.6f, 0.8f, 1};
+    const TColorVector brown{0.65f, 0.5f, 0.39f, 1}, darkBrown{0.35f, 0.16f, 0.14f, 1};
+    auto addDome = [&](const TColorVector& middle, const TColorVector& pole) -> TGLSkyDome& {
+        auto& dome = scene_.Objects().AddNewChild<TGLSkyDome>();
+        dome.Bands.clear();
+        dome.Bands.push_back({0, 15, pale, middle, 12, 1});
+        dome.Bands.push_back({15, 90, middle, pole, 12, 4});
+        return dome;
+    };
+    TGLSkyDome& sky = addDome(blue, deepBlue);
     camera_->Position = {0, 0, 0};
-    camera_->Direction = {0, 0, -1};
-    Draw("sky_horizon");
-    const Rgb horizon = At(kSize / 2, kSize / 2 - 2);
-    const Rgb higher = At(kSize / 2, 5);
-    EXPECT_NEAR(horizon.r, 0.85 * 255, 12);
-    EXPECT_NEAR(horizon.b, 0.95 * 255, 12);
-    EXPECT_LT(higher.r, horizon.r - 60);
-    EXPECT_GT(higher.g, higher.r);
-    // Nothing below the horizon: the background shows.
-    EXPECT_EQ(At(kSize / 2, kSize - 3).r, 0);
-    // Pitched by 90 degrees, the dome's pole lies straight ahead.
-    sky.SetPitchAngle(90);
-    Draw("sky_pole");
+
+    // Unturned, the pole lies on the dome's direction axis (+z) and the dome
+    // covers only that side of its horizon plane.
+    camera_->Direction = {0, 0, 1};
+    Draw("sky_unturned_towards_pole");
     const Rgb pole = At(kSize / 2, kSize / 2);
     EXPECT_NEAR(pole.r, 0.196 * 255, 8);
     EXPECT_NEAR(pole.g, 0.6 * 255, 8);
     EXPECT_NEAR(pole.b, 0.8 * 255, 8);
+    camera_->Direction = {0, 0, -1};
+    Draw("sky_unturned_away");
+    EXPECT_EQ(At(kSize / 2, kSize / 2).b, 0);
+
+    // A sky pitched by 90 degrees and a ground by -90, seen along the
+    // horizon: blue above, brown below, both pale at the horizon.
+    sky.SetPitchAngle(90);
+    addDome(brown, darkBrown).SetPitchAngle(-90);
+    Draw("sky_and_ground");
+    const Rgb top = At(kSize / 2, 3), bottom = At(kSize / 2, kSize - 4);
+    const Rgb justAbove = At(kSize / 2, kSize / 2 - 3), justBelow = At(kSize / 2, kSize / 2 + 2);
+    EXPECT_GT(top.b, top.r + 100) << "sky blue at the top";
+    EXPECT_GT(top.g, top.r + 60);
+    EXPECT_GT(bottom.r, bottom.b + 40) << "ground brown at the bottom";
+    EXPECT_GT(bottom.r, bottom.g + 20);
+    for (const Rgb& horizon : {justAbove, justBelow}) {
+        EXPECT_GT(horizon.r, 190) << "pale at the horizon";
+        EXPECT_GT(horizon.g, 190);
+        EXPECT_GT(horizon.b, 200);
+    }
+    EXPECT_LT(top.r, justAbove.r - 100) << "the sky deepens upwards";
+    EXPECT_LT(bottom.b, justBelow.b - 100) << "the ground darkens downwards";
 }
 
 TEST_F(RenderTest, LightmapModulatesTheTextureOnASecondUnit) {

@@ -689,8 +689,10 @@ struct Renderer::Impl {
         glDisable(GL_DEPTH_TEST);
         SetMatrices(TMatrix(glm::mat4(rotation)));
         std::vector<StreamVertex> v;
+        // The dome's horizon circles its left and up axes; its pole lies on its
+        // direction axis, so pitching it by 90 degrees stands it upright.
         auto point = [](float elevation, float azimuth) {
-            return glm::vec3(std::cos(elevation) * std::cos(azimuth), std::sin(elevation), std::cos(elevation) * std::sin(azimuth));
+            return glm::vec3(std::cos(elevation) * std::cos(azimuth), std::cos(elevation) * std::sin(azimuth), std::sin(elevation));
         };
         for (const TSkyDomeBand& band : dome.Bands) {
             const int stacks = std::clamp(band.Stacks, 1, 64), slices = std::clamp(band.Slices, 3, 256);

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include "display_toggle.h"
+#include "scene/viewer/gamepad.h"
+
 namespace scene::viewer {
 
 namespace {
@@ -24,6 +27,8 @@ char32_t Lower(char32_t c) {
 
 bool ScancodeDown(SDL_Scancode scancode) {
     if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+    // Enter pressed with Alt switches the display; it is no key of the game's.
+    if (EnterHeldByToggle() && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) return false;
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     return state && scancode < count && state[scancode];
@@ -42,7 +47,7 @@ bool IsCharKeyDown(char32_t c) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     SDL_PumpEvents();
     // SDL key codes of printable keys are their characters in the current layout.
-    return ScancodeDown(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(c)));
+    return ScancodeDown(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(c))) || GamepadHoldsCharacter(c);
 }
 
 bool IsVirtualKeyDown(int virtualKey) {
@@ -70,7 +75,7 @@ bool IsVirtualKeyDown(int virtualKey) {
             else if (virtualKey == '0') scancode = SDL_SCANCODE_0;
             break;
     }
-    return ScancodeDown(scancode);
+    return ScancodeDown(scancode) || GamepadHoldsVirtualKey(virtualKey);
 }
 
 }  // namespace scene::viewer

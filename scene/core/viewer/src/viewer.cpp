@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -10,6 +11,9 @@
 #include "scene/render/offscreen_context.h"
 #include "scene/render/render_target.h"
 #include "scene/render/renderer.h"
+#include "common/picture_fit.h"
+#include "display_toggle.h"
+#include "gamepads.h"
 
 namespace scene::viewer {
 
@@ -43,10 +47,17 @@ struct TGLViewer::Impl {
     std::unique_ptr<render::OffscreenContext> offscreen;
     std::unique_ptr<render::RenderTarget> target;
     std::unique_ptr<render::Renderer> renderer;
-    bool ownsSdl = false;
     // Where the picture lies in the window.
-    int offsetX = 0, offsetY = 0;
-    float scale = 1.0f;
+    common::FitRect fit;
+    int fitPictureWidth = 1, fitPictureHeight = 1;
+    // The scene viewer's picture takes the window's size; the full-screen
+    // viewer keeps its own and shows it with black bars.
+    bool pictureFollowsWindow = false;
+    // The pointer in the picture as last reported or placed; a pad's aim
+    // moves it from there.
+    int pointerX = 0, pointerY = 0;
+    double lastAimSeconds = -1.0;
+    double aimCarry = 0.0;  // the fraction of a pixel not yet reported
 
     ~Impl() {
         // GL objects go while their context is current.
@@ -54,35 +65,68 @@ struct TGLViewer::Impl {
         target.reset();
         if (glContext) SDL_GL_DeleteContext(glContext);
         if (window) SDL_DestroyWindow(window);
-        if (ownsSdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL's video stays up until the process ends: quitting it closes the
+        // X display, which unloads the GL driver (Mesa's DRI module) with
+        // blocks of its own still allocated, and leak checkers then report
+        // them from a module they can no longer name.
     }
 
     void Layout(int pictureWidth, int pictureHeight) {
         if (!window) return;
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
-        scale = std::min(static_cast<float>(w) / static_cast<float>(pictureWidth),
-                         static_cast<float>(h) / static_cast<float>(pictureHeight));
-        if (scale <= 0) scale = 1;
-        offsetX = (w - static_cast<int>(static_cast<float>(pictureWidth) * scale)) / 2;
-        offsetY = (h - static_cast<int>(static_cast<float>(pictureHeight) * scale)) / 2;
+        fit = common::FitAspect(w, h, pictureWidth, pictureHeight);
+        fitPictureWidth = pictureWidth;
+        fitPictureHeight = pictureHeight;
+    }
+
+    // Alt+Enter: the full screen becomes a window of the picture's size, a
+    // window the full screen. The GL context and its picture stay.
+    void ToggleFullScreen(int pictureWidth, int pictureHeight) {
+        if (!window) return;
+        if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, pictureWidth, pictureHeight);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
 
     void ToPicture(int wx, int wy, int& px, int& py) const {
-        px = static_cast<int>(static_cast<float>(wx - offsetX) / scale);
-        py = static_cast<int>(static_cast<float>(wy - offsetY) / scale);
+        common::WindowPointToPicture(fit, fitPictureWidth, fitPictureHeight, wx, wy, px, py);
+    }
+
+    // Shows a picture held by a framebuffer, scaled into the window with black
+    // around it.
+    void Present(unsigned framebuffer, int pictureWidth, int pictureHeight) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, pictureWidth, pictureHeight, fit.x, h - fit.y - fit.height, fit.x + fit.width, h - fit.y,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        SDL_GL_SwapWindow(window);
     }
 };
 
-TGLViewer::TGLViewer(TViewerMode mode, int width, int height, const std::string& caption, bool resizable)
+TGLViewer::TGLViewer(TViewerMode mode, int width, int height, const std::string& caption, bool resizable,
+                     std::optional<TWindowPlace> place)
     : impl_(std::make_unique<Impl>()), mode_(mode), width_(width), height_(height) {
     if (mode == TViewerMode::Headless) {
         impl_->offscreen = std::make_unique<render::OffscreenContext>();
     } else {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
-            impl_->ownsSdl = true;
         }
+        // A click into a window without the focus reaches the handlers (the
+        // game decides what it means) rather than being dropped by SDL.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Play goes on with the keyboard and mouse alone when pads cannot be used.
+        if (!StartGamepads()) SDL_LogWarn(SDL_LOG_CATEGORY_INPUT, "no game controllers: %s", SDL_GetError());
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -91,13 +135,20 @@ TGLViewer::TGLViewer(TViewerMode mode, int width, int height, const std::string&
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (mode == TViewerMode::FullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        if (resizable) flags |= SDL_WINDOW_RESIZABLE;
-        impl_->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        // Every window can be resized, and Alt+Enter may make the full screen one.
+        flags |= SDL_WINDOW_RESIZABLE;
+        impl_->pictureFollowsWindow = resizable;
+        const int left = place ? place->left : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        const int top = place ? place->top : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        impl_->window = SDL_CreateWindow(caption.c_str(), left, top, width, height, flags);
         if (!impl_->window) throw std::runtime_error(std::string("SDL: cannot open the window: ") + SDL_GetError());
         impl_->glContext = SDL_GL_CreateContext(impl_->window);
         if (!impl_->glContext) throw std::runtime_error(std::string("SDL: no OpenGL 3.3 context: ") + SDL_GetError());
         SDL_GL_MakeCurrent(impl_->window, impl_->glContext);
-        SDL_GL_SetSwapInterval(0);  // vertical sync off
+        // Vertical sync where the display offers it (adaptive first, so a late
+        // frame is not held back a whole refresh); games pace their logic by
+        // the clock, not by the frame rate.
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     }
     impl_->target = std::make_unique<render::RenderTarget>(width_, height_);
     impl_->renderer = std::make_unique<render::Renderer>();
@@ -110,6 +161,10 @@ bool TGLViewer::ProcessEvents() {
     if (Headless() || closed_) return !closed_;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (TakeDisplayToggle(event)) {
+            impl_->ToggleFullScreen(width_, height_);
+            continue;
+        }
         switch (event.type) {
             case SDL_QUIT: {
                 bool canClose = true;
@@ -122,8 +177,11 @@ bool TGLViewer::ProcessEvents() {
                     bool canClose = true;
                     if (OnCloseQuery) OnCloseQuery(canClose);
                     if (canClose) closed_ = true;
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (OnFocusChange) OnFocusChange(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                 } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-                           SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_RESIZABLE) {
+                           impl_->pictureFollowsWindow) {
                     int w = 0, h = 0;
                     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
                     if (w > 0 && h > 0 && (w != width_ || h != height_)) {
@@ -138,6 +196,7 @@ bool TGLViewer::ProcessEvents() {
             case SDL_KEYDOWN: {
                 // Key press events carry characters; Escape is 27.
                 const SDL_Keycode key = event.key.keysym.sym;
+                if (EnterHeldByToggle() && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) break;  // a repeat of the chord
                 if (OnKeyPress && key >= 0 && key < 128) OnKeyPress(static_cast<char>(key));
                 break;
             }
@@ -155,14 +214,50 @@ bool TGLViewer::ProcessEvents() {
             case SDL_MOUSEMOTION: {
                 int x = 0, y = 0;
                 impl_->ToPicture(event.motion.x, event.motion.y, x, y);
+                impl_->pointerX = x;
+                impl_->pointerY = y;
                 if (OnMouseMove) OnMouseMove(x, y);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                DeliverPadEdges(HandleGamepadEvent(event));
+                break;
             default:
                 break;
         }
     }
+    AimWithPads();
     return !closed_;
+}
+
+void TGLViewer::DeliverPadEdges(const TPadEdges& edges) {
+    if (edges.escapePressed && OnKeyPress) OnKeyPress(27);
+    if (edges.firePressed && OnMouseDown) OnMouseDown(mbLeft, impl_->pointerX, impl_->pointerY);
+    if (edges.fireReleased && OnMouseUp) OnMouseUp(mbLeft, impl_->pointerX, impl_->pointerY);
+}
+
+void TGLViewer::AimWithPads() {
+    // A full stick turns the aim as a mouse moved this many picture pixels
+    // a second would.
+    constexpr double kPixelsPerSecond = 400.0;
+    const double now = Seconds();
+    const double elapsed = impl_->lastAimSeconds < 0 ? 0.0 : std::min(now - impl_->lastAimSeconds, 0.1);
+    impl_->lastAimSeconds = now;
+    const float aim = HeldPadActions().aim;
+    if (aim == 0.0f) {
+        impl_->aimCarry = 0.0;
+        return;
+    }
+    impl_->aimCarry += static_cast<double>(aim) * kPixelsPerSecond * elapsed;
+    const int pixels = static_cast<int>(impl_->aimCarry);
+    if (pixels == 0) return;
+    impl_->aimCarry -= pixels;
+    impl_->pointerY += pixels;
+    if (OnMouseMove) OnMouseMove(impl_->pointerX, impl_->pointerY);
 }
 
 void TGLViewer::Render() {
@@ -182,19 +277,38 @@ void TGLViewer::Render() {
         glFinish();
         return;
     }
-    // The picture scaled into the window, black around it.
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->target->Framebuffer());
-    const int outW = static_cast<int>(static_cast<float>(width_) * impl_->scale);
-    const int outH = static_cast<int>(static_cast<float>(height_) * impl_->scale);
-    glBlitFramebuffer(0, 0, width_, height_, impl_->offsetX, h - impl_->offsetY - outH, impl_->offsetX + outW,
-                      h - impl_->offsetY, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    SDL_GL_SwapWindow(impl_->window);
+    impl_->Present(impl_->target->Framebuffer(), width_, height_);
+}
+
+bool TGLViewer::HasWindow() const { return impl_->window != nullptr; }
+
+void TGLViewer::PresentPicture(const formats::Image& picture) {
+    if (!impl_->window || picture.width <= 0 || picture.height <= 0) return;
+    SDL_GL_MakeCurrent(impl_->window, impl_->glContext);
+    // GL rows run from the bottom: upload the picture upside down.
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
+    std::vector<std::uint8_t> bottomUp(picture.pixels.size());
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
+                    bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(picture.height - 1 - y) * row));
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bottomUp.data());
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    impl_->Layout(picture.width, picture.height);
+    impl_->Present(framebuffer, picture.width, picture.height);
+    impl_->Layout(width_, height_);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+}
+
+void TGLViewer::WindowToPicture(int windowX, int windowY, int& x, int& y) const {
+    impl_->ToPicture(windowX, windowY, x, y);
 }
 
 formats::Image TGLViewer::Screenshot() { return impl_->target->ReadPixels(); }
@@ -205,18 +319,24 @@ void TGLViewer::SetCursorVisible(bool visible) {
 
 void TGLViewer::SetCursorPosition(int x, int y) {
     if (!impl_->window) return;
-    const int wx = impl_->offsetX + static_cast<int>(static_cast<float>(x) * impl_->scale);
-    const int wy = impl_->offsetY + static_cast<int>(static_cast<float>(y) * impl_->scale);
+    impl_->pointerX = x;
+    impl_->pointerY = y;
+    int wx = 0, wy = 0;
+    common::PicturePointToWindow(impl_->fit, impl_->fitPictureWidth, impl_->fitPictureHeight, x, y, wx, wy);
     SDL_WarpMouseInWindow(impl_->window, wx, wy);
 }
 
 TGLFullScreenViewer::TGLFullScreenViewer(TViewerMode mode, int width, int height, const std::string& caption)
     : TGLViewer(mode, width, height, caption, false) {
+    SetGamepadLayout(TGamepadLayout::Shooter);
     Buffer.ClearColour = false;  // the map covers the screen
 }
 
-TGLSceneViewer::TGLSceneViewer(TViewerMode mode, const std::string& caption, int width, int height)
-    : TGLViewer(mode, width, height, caption, true) {}
+TGLSceneViewer::TGLSceneViewer(TViewerMode mode, const std::string& caption, int width, int height,
+                               std::optional<TWindowPlace> place)
+    : TGLViewer(mode, width, height, caption, true, place) {
+    SetGamepadLayout(TGamepadLayout::Roller);
+}
 
 bool TGLSceneViewer::DispatchRepaint() {
     if (!repaintPending_) return false;

@@ -181,6 +181,9 @@ struct TSkyDomeBand {
 };
 
 // A dome around the eye, drawn behind everything, turned by its own frame.
+// Its horizon lies in the plane of its left and up axes and its pole on its
+// direction axis: pitched by 90 degrees it is a sky above, by -90 a ground
+// below.
 class TGLSkyDome : public TGLBaseSceneObject {
 public:
     TGLSkyDome();

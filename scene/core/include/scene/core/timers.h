@@ -56,6 +56,9 @@ public:
 
     // Runs the handler when an interval has passed since the last run.
     void DispatchIfDue(std::chrono::steady_clock::time_point now);
+    // Counts the next interval from `now`: a loop that runs its timers on
+    // game time starts their count at its first step, not at construction.
+    void Restart(std::chrono::steady_clock::time_point now) { last_ = now; }
 
 private:
     bool enabled_ = true;

@@ -5,6 +5,7 @@
 // picture is then drawn offscreen and no window or event exists.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "scene/core/objects.h"
@@ -16,6 +17,14 @@ namespace scene::viewer {
 enum class TViewerMode { Window, FullScreen, Headless };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+struct TPadEdges;
+
+// Where a window opens on the desktop (its top left corner).
+struct TWindowPlace {
+    int left = 0;
+    int top = 0;
+};
 
 // The buffer settings and its frame-rate measurement.
 struct TGLSceneBuffer {
@@ -50,6 +59,8 @@ public:
     std::function<void(TMouseButton button, int x, int y)> OnMouseUp;
     std::function<void(int x, int y)> OnMouseMove;
     std::function<void(int width, int height)> OnResize;
+    // The window gained (true) or lost (false) the keyboard focus.
+    std::function<void(bool focused)> OnFocusChange;
 
     // Picture size in pixels (the scene's view, before any scaling).
     int Width() const { return width_; }
@@ -68,11 +79,25 @@ public:
     void SetCursorVisible(bool visible);
     void SetCursorPosition(int x, int y);
 
+    // Whether the viewer has a window on the desktop (it is not headless).
+    bool HasWindow() const;
+    // Shows a picture made elsewhere (a message box over the last frame) the
+    // way the scene is shown, scaled into the window. Nothing without one.
+    void PresentPicture(const formats::Image& picture);
+    // A point of the window (as mouse events give it) as a point of the picture.
+    void WindowToPicture(int windowX, int windowY, int& x, int& y) const;
+
 protected:
-    TGLViewer(TViewerMode mode, int width, int height, const std::string& caption, bool resizable);
+    // place: none opens the window centred.
+    TGLViewer(TViewerMode mode, int width, int height, const std::string& caption, bool resizable,
+              std::optional<TWindowPlace> place = std::nullopt);
     bool closed_ = false;
 
 private:
+    // Game controllers act through the handlers as the keyboard and mouse do.
+    void DeliverPadEdges(const TPadEdges& edges);
+    void AimWithPads();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     TViewerMode mode_;
@@ -94,7 +119,7 @@ private:
 class TGLSceneViewer : public TGLViewer {
 public:
     explicit TGLSceneViewer(TViewerMode mode = TViewerMode::Window, const std::string& caption = "",
-                            int width = 640, int height = 480);
+                            int width = 640, int height = 480, std::optional<TWindowPlace> place = std::nullopt);
     // A repaint request: the next DispatchRepaint draws.
     void Invalidate() { repaintPending_ = true; }
     bool DispatchRepaint();
