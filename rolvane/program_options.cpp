@@ -19,6 +19,12 @@ T Number(const std::string& flag, const std::string& text) {
 
 }  // namespace
 
+const char* ProgramOptionsUsage() {
+    return "usage: rolvane [--window] [--headless] [--frames N] [--seed N] [--fixed-step S] [--input FILE]\n"
+           "               [--trace FILE] [--screenshot-at S1,S2,... --screenshot-dir DIR] [--data DIR]\n"
+           "               [--help] [--version]\n";
+}
+
 TProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
     TProgramOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -27,7 +33,11 @@ TProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size()) throw std::runtime_error(flag + " needs a value");
             return arguments[++i];
         };
-        if (flag == "--window") {
+        if (flag == "--help") {
+            options.Help = true;
+        } else if (flag == "--version") {
+            options.Version = true;
+        } else if (flag == "--window") {
             options.Window = true;
         } else if (flag == "--headless") {
             options.Headless = true;

@@ -19,7 +19,12 @@ struct TProgramOptions {
     std::set<std::int64_t> ScreenshotAt;
     std::string ScreenshotDir;
     std::string DataDir;
+    bool Help = false;
+    bool Version = false;
 };
+
+// The flags, one per line, for --help and for a bad flag.
+const char* ProgramOptionsUsage();
 
 // Throws std::runtime_error with a message naming the bad flag.
 TProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments);

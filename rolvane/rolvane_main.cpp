@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/data_folder.h"
+#include "common/project_version.h"
 #include "fMain.h"
 #include "input_script.h"
 #include "program_options.h"
@@ -29,14 +31,7 @@ namespace {
 using namespace rolvane;
 
 std::string ProgramFolder(const TProgramOptions& options) {
-    if (!options.DataDir.empty()) {
-        std::string folder = options.DataDir;
-        if (folder.back() != '/') folder += '/';
-        return folder;
-    }
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("./") : exe.parent_path().string() + "/";
+    return common::FindDataFolder(options.DataDir, "rolvane").path + "/";
 }
 
 std::string ReadTextFile(const std::string& path) {
@@ -180,8 +175,16 @@ int main(int argc, char** argv) {
     try {
         options = ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& error) {
-        std::cerr << "rolvane: " << error.what() << "\n";
+        std::cerr << "rolvane: " << error.what() << "\n" << ProgramOptionsUsage();
         return 2;
+    }
+    if (options.Help) {
+        std::cout << ProgramOptionsUsage();
+        return 0;
+    }
+    if (options.Version) {
+        std::cout << "rolvane " << common::kProjectVersion << "\n";
+        return 0;
     }
     try {
         return Run(options);
