@@ -134,12 +134,20 @@ TEST_F(PadInViewer, ShooterPadMovesFiresAimsAndLeavesWithBack) {
     ASSERT_TRUE(EventsUntil(viewer, [&] { return !heard_.movesY.empty() && heard_.movesY.back() < 290; }));
     // The warp itself reports the pointer at 300; the stick only ever moves it up.
     for (std::size_t i = 1; i < heard_.movesY.size(); ++i) EXPECT_LE(heard_.movesY[i], heard_.movesY[i - 1]);
-    pad.Lean(SDL_CONTROLLER_AXIS_RIGHTY, 2000);  // resting
-    viewer.ProcessEvents();
-    const std::size_t moves = heard_.movesY.size();
-    SDL_Delay(50);
-    viewer.ProcessEvents();
-    EXPECT_EQ(heard_.movesY.size(), moves) << "a resting stick aims nowhere";
+    pad.Lean(SDL_CONTROLLER_AXIS_RIGHTY, 2000);  // resting, inside the dead zone
+    // Pointer warps already on their way may still report; after that the
+    // pointer must stay put. A stick that still aimed (even slowly, as a
+    // missing dead zone would give) moves it at least every 50 ms and never
+    // lets ten quiet passes of 10 ms go by.
+    std::size_t seen = heard_.movesY.size();
+    int quietPasses = 0;
+    for (int pass = 0; pass < 300 && quietPasses < 10; ++pass) {
+        SDL_Delay(10);
+        viewer.ProcessEvents();
+        quietPasses = heard_.movesY.size() == seen ? quietPasses + 1 : 0;
+        seen = heard_.movesY.size();
+    }
+    EXPECT_EQ(quietPasses, 10) << "a resting stick aims nowhere";
 }
 
 TEST_F(PadInViewer, RollerPadHoldsItsKeysAndEveryPadCountsUntilUnplugged) {
