@@ -318,7 +318,7 @@ void TDataModule1::MaterialPass() {
 }
 
 void TDataModule1::StartUp(const std::string& gameFolder, int viewerWidth, int viewerHeight) {
-    ApplyConfig(ReadConfigFile(gameFolder + "config.ini"));
+    ApplyConfig(ReadConfigFile(ConfigFile.empty() ? gameFolder + "config.ini" : ConfigFile));
     LegsState = lgNone;
     MoveKeys = 0;
     TorsoState = tsStand;

@@ -106,6 +106,9 @@ public:
     int PointerY() const { return Pointer.PointerY(); }
     scene::physics::TGLDCEDynamic& PlayerCollider();
 
+    // The options file StartUp reads; empty: "config.ini" in the game folder.
+    std::string ConfigFile;
+
     // --- start-up (steps 2 to 13; the program entry does the rest) ---
     void StartUp(const std::string& gameFolder, int viewerWidth, int viewerHeight);
     void ApplyConfig(const TGameConfig& config);

@@ -7,12 +7,7 @@
 namespace krellshot {
 namespace {
 
-[[noreturn]] void Usage(const std::string& why) {
-    throw std::runtime_error(why +
-                             "\nusage: krellshot [--window] [--headless] [--frames N] [--seed N] [--fixed-step S]"
-                             " [--input FILE] [--trace FILE] [--screenshot-at LIST] [--screenshot-dir DIR]"
-                             " [--data DIR]");
-}
+[[noreturn]] void Usage(const std::string& why) { throw std::runtime_error(why + "\n" + RunOptionsUsage()); }
 
 long long WholeNumber(const std::string& text, const std::string& flag) {
     std::size_t used = 0;
@@ -28,6 +23,12 @@ long long WholeNumber(const std::string& text, const std::string& flag) {
 
 }  // namespace
 
+const char* RunOptionsUsage() {
+    return "usage: krellshot [--window] [--headless] [--frames N] [--seed N] [--fixed-step S]"
+           " [--input FILE] [--trace FILE] [--screenshot-at LIST] [--screenshot-dir DIR]"
+           " [--data DIR] [--help] [--version]";
+}
+
 TRunOptions ParseRunOptions(int argc, char** argv) {
     TRunOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -36,7 +37,9 @@ TRunOptions ParseRunOptions(int argc, char** argv) {
             if (i + 1 >= argc) Usage(flag + " needs a value");
             return argv[++i];
         };
-        if (flag == "--window") options.window = true;
+        if (flag == "--help") options.help = true;
+        else if (flag == "--version") options.version = true;
+        else if (flag == "--window") options.window = true;
         else if (flag == "--headless") options.headless = true;
         else if (flag == "--frames") options.frames = WholeNumber(next(), flag);
         else if (flag == "--seed") options.seed = static_cast<unsigned>(WholeNumber(next(), flag));

@@ -17,7 +17,13 @@ struct TRunOptions {
     std::set<long long> screenshotAt;
     std::string screenshotDir = ".";
     std::string dataDir;
+    bool help = false;
+    bool version = false;
+    std::string configFile;  // chosen at start-up from the data folder, not a flag
 };
+
+// The flags, for --help and for a bad argument.
+const char* RunOptionsUsage();
 
 // Throws std::runtime_error with a usage message on a bad argument.
 TRunOptions ParseRunOptions(int argc, char** argv);

@@ -3,13 +3,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "GLFileOBSP.h"
+#include "common/data_folder.h"
+#include "common/project_version.h"
 #include "Unit1.h"
 #include "Unit1_options.h"
 #include "Unit1_script.h"
 #include "Unit1_trace.h"
+#include "common/bench_measures.h"
+#include "scene/core/step_pacer.h"
 #include "scene/effects/effects_render.h"
 #include "scene/render/screenshot.h"
 #include "scene/viewer/keyboard.h"
@@ -23,17 +29,10 @@ namespace fs = std::filesystem;
 using scene::viewer::TGLFullScreenViewer;
 using scene::viewer::TViewerMode;
 
-std::string ProgramFolder(const char* argv0) {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) exe = fs::absolute(argv0);
-    return exe.parent_path().string();
-}
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
 
-// Game-time timers for replays with a fixed step, so a replay is the same
-// on every machine; otherwise the real timers run.
+// A timer on game time (see TGameRun::RunTimers).
 struct TGameClockTimer {
     double interval;
     double next;
@@ -46,14 +45,15 @@ struct TGameClockTimer {
 
 class TGameRun {
 public:
-    TGameRun(const TRunOptions& options, TRunTimings* timings) : options_(options), timings_(timings) {}
+    TGameRun(const TRunOptions& options, TRunTimings* timings, const TLoopClock* clock)
+        : options_(options), timings_(timings), clock_(clock ? *clock : RealClock()), paced_(Paced(options, clock)) {}
 
     int Run(const std::string& gameFolder) {
         try {
             scene::viewer::SetScriptedKeys({}, Scripted());
             game_.Hooks.IsCharKeyDown = [](char32_t c) { return scene::viewer::IsCharKeyDown(c); };
             game_.Hooks.SetPointerPosition = [this](int x, int y) {
-                if (!viewer_ || viewer_->Headless()) return false;
+                if (!viewer_ || viewer_->Headless() || Scripted() || !pointerCaptured_) return false;
                 viewer_->SetCursorPosition(x, y);
                 return true;
             };
@@ -67,8 +67,10 @@ public:
             if (!options_.inputFile.empty()) events_ = ReadInputScript(options_.inputFile);
             RegisterOBSPVectorFile();
             scene::effects::RegisterEffectRenderers();
+            game_.ConfigFile = options_.configFile;
             game_.StartUp(gameFolder, 800, 600);
             OpenViewer();
+            DrawEffectsOnce();
         } catch (const std::exception& error) {
             std::cerr << "krellshot: " << error.what() << "\n";
             scene::viewer::ShowMessage("krellshot", error.what(), options_.headless);
@@ -78,7 +80,20 @@ public:
     }
 
 private:
+    // Play (a window or the full screen, no --fixed-step) runs in real time;
+    // replays and headless runs take one step per loop as fast as they can.
+    static bool Paced(const TRunOptions& options, const TLoopClock* clock) {
+        if (clock) return true;
+        return !options.headless && !options.fixedStep;
+    }
+
+    static TLoopClock RealClock() {
+        return {[] { return std::chrono::steady_clock::now(); },
+                [](TLoopClock::TTime until) { std::this_thread::sleep_until(until); }};
+    }
+
     bool Scripted() const { return options_.headless || !options_.inputFile.empty(); }
+    bool InWindow() const { return viewer_ && viewer_->HasWindow() && !viewer_->FillsScreen(); }
 
     void OpenViewer() {
         const TViewerMode mode = options_.headless ? TViewerMode::Headless
@@ -98,17 +113,76 @@ private:
         viewer_->Buffer.Lighting = game_.SceneLighting;
         viewer_->OnKeyPress = [this](char key) { game_.GLFullScreenViewer1KeyPress(key); };
         viewer_->OnCloseQuery = [this](bool& canClose) { game_.GLFullScreenViewer1CloseQuery(canClose); };
-        viewer_->OnMouseDown = [this](scene::viewer::TMouseButton b, int x, int y) {
-            game_.GLFullScreenViewer1MouseDown(b == scene::viewer::mbLeft, x, y);
-        };
-        viewer_->OnMouseUp = [this](scene::viewer::TMouseButton b, int x, int y) {
-            game_.GLFullScreenViewer1MouseUp(b == scene::viewer::mbLeft, x, y);
-        };
-        viewer_->OnMouseMove = [this](int x, int y) { game_.GLFullScreenViewer1MouseMove(x, y); };
+        // A script plays the mouse as it plays the keys: the real one is
+        // neither heard nor moved, so a scripted run is the same in a window
+        // and headless.
+        if (Scripted()) return;
         if (!viewer_->Headless()) {
             viewer_->SetCursorPosition(game_.CentreX, game_.CentreY);
             viewer_->SetCursorVisible(false);
         }
+        viewer_->OnMouseDown = [this](scene::viewer::TMouseButton b, int x, int y) {
+            if (!pointerCaptured_) {
+                // The click that brings the pointer back only takes it back.
+                CapturePointer();
+                swallowedButton_ = b;
+                return;
+            }
+            game_.GLFullScreenViewer1MouseDown(b == scene::viewer::mbLeft, x, y);
+        };
+        viewer_->OnMouseUp = [this](scene::viewer::TMouseButton b, int x, int y) {
+            if (swallowedButton_ == b) {
+                swallowedButton_.reset();
+                return;
+            }
+            game_.GLFullScreenViewer1MouseUp(b == scene::viewer::mbLeft, x, y);
+        };
+        viewer_->OnMouseMove = [this](int x, int y) {
+            if (pointerCaptured_) game_.GLFullScreenViewer1MouseMove(x, y);
+        };
+        viewer_->OnFocusChange = [this](bool focused) {
+            if (!focused && InWindow()) ReleasePointer();
+        };
+    }
+
+    // What the first bullet, its smoke and the first explosion need to be
+    // drawn (their textures, the smoke's noise picture, their shader
+    // variants) is made here, by drawing one of each once before play, and
+    // not in the step where they first appear. They stand behind the
+    // backdrop, hidden by the map, and are gone before the first step.
+    void DrawEffectsOnce() {
+        // World units from the player: 400 behind the view (the backdrop is
+        // about 100 behind the player's line), level with the view's centre.
+        const scene::TAffineVector kBehindTheBackdrop{400, 50, 120};
+        const scene::TAffineVector behindTheBackdrop = game_.main_actor->AbsolutePosition() + kBehindTheBackdrop;
+        TGLSprite& bullet = game_.FireBullet();
+        bullet.SetAbsolutePosition(behindTheBackdrop);
+        TGLSprite& spent = game_.FireBullet();
+        spent.SetAbsolutePosition(behindTheBackdrop);
+        game_.ExplodeBullet(spent, false);
+        game_.GLPerlinPFXManager1.CreateParticle(behindTheBackdrop, {0, 0, 0}, 0, 1);
+        viewer_->Render();
+        game_.GLPerlinPFXManager1.ClearParticles();
+        bullet.Free();
+        while (game_.explosions->Count() > 0) game_.explosions->Children(0).Free();
+        game_.GLScene1.EmptyGraveyard();
+    }
+
+    // A window lets the pointer go when it loses the focus, so the player can
+    // reach the rest of the desktop; a click into it takes the pointer back.
+    // The full screen keeps it for the whole game.
+    void ReleasePointer() {
+        if (!pointerCaptured_) return;
+        pointerCaptured_ = false;
+        viewer_->SetCursorVisible(true);
+    }
+
+    void CapturePointer() {
+        pointerCaptured_ = true;
+        viewer_->SetCursorVisible(false);
+        // Motion while the pointer was free is not aim.
+        game_.Pointer.Reset(game_.CentreY);
+        viewer_->SetCursorPosition(game_.CentreX, game_.CentreY);
     }
 
     void ApplyScriptedEvents(double stepTime) {
@@ -134,9 +208,12 @@ private:
         return cadencer.CurrentTime() + cadencer.FixedStep().value_or(0.0);
     }
 
+    // With a fixed game step the timers follow game time, so a replay is the
+    // same on every machine and play keeps their rate at any frame rate;
+    // otherwise (a headless run on the clock) the real timers run.
     void RunTimers() {
         const double now = game_.GLCadencer1.CurrentTime();
-        if (!options_.fixedStep) {
+        if (!game_.GLCadencer1.FixedStep()) {
             scene::DispatchTimers();
             return;
         }
@@ -161,6 +238,21 @@ private:
         timings_->firstFrameSeconds = SecondsSince(timings_->launched);
     }
 
+    // One game step; the picture is drawn after it when it is the last step
+    // of the loop or its screenshot is asked for. False ends the game.
+    bool Step(std::ofstream& trace, bool lastOfLoop) {
+        if (Scripted()) ApplyScriptedEvents(NextStepTime());
+        if (!viewer_->Active()) return false;
+        game_.GLCadencer1.Progress();
+        if (lastOfLoop || options_.screenshotAt.count(steps_)) viewer_->Render();
+        if (timings_ && steps_ == 0) MeasureFirstFrame();
+        RunTimers();
+        if (trace.is_open()) trace << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
+        Screenshot(steps_);
+        ++steps_;
+        return !(options_.frames && steps_ >= *options_.frames);
+    }
+
     int Loop() {
         std::ofstream trace;
         if (!options_.traceFile.empty()) {
@@ -170,28 +262,34 @@ private:
                 return 1;
             }
         }
-        if (options_.fixedStep) game_.GLCadencer1.SetFixedStep(options_.fixedStep);
+        if (paced_) game_.GLCadencer1.SetFixedStep(kPlayStep);
+        else if (options_.fixedStep) game_.GLCadencer1.SetFixedStep(options_.fixedStep);
         game_.GLCadencer1.Enabled = true;
-        // With a fixed step the timers follow game time (see RunTimers).
         game_.AsyncTimer1.SetEnabled(true);
         game_.AsyncTimer3.SetEnabled(true);
         viewer_->SetActive(true);
-        while (viewer_->Active()) {
+        scene::TStepPacer pacer(kPlayStep);
+        bool playing = true;
+        while (playing && viewer_->Active()) {
             if (!viewer_->ProcessEvents()) break;
-            if (Scripted()) ApplyScriptedEvents(NextStepTime());
-            if (!viewer_->Active()) break;
-            game_.GLCadencer1.Progress();
-            viewer_->Render();
-            if (timings_ && steps_ == 0) MeasureFirstFrame();
-            RunTimers();
-            if (trace.is_open()) trace << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
-            Screenshot(steps_);
-            ++steps_;
-            if (options_.frames && steps_ >= *options_.frames) break;
+            const auto now = paced_ ? clock_.Now() : TLoopClock::TTime{};
+            const int due = paced_ ? pacer.StepsDue(now) : 1;
+            if (due == 0) {
+                // Nothing to show until the next step: wait rather than redraw.
+                clock_.SleepUntil(now + pacer.UntilNextStep(now));
+                continue;
+            }
+            const auto loopStart = std::chrono::steady_clock::now();
+            const double loopCpuStart = common::ProcessCpuSeconds();
+            for (int i = 0; i < due && playing; ++i) playing = Step(trace, i + 1 == due);
+            if (timings_ && steps_ > 1) {
+                timings_->laterFrameSeconds.push_back(SecondsSince(loopStart));
+                timings_->laterFrameCpuSeconds.push_back(common::ProcessCpuSeconds() - loopCpuStart);
+            }
         }
         if (timings_ && steps_ > 1) {
             viewer_->Screenshot();  // waits for the last frame
-            timings_->laterFrames = steps_ - 1;
+            timings_->laterFrames = static_cast<long long>(timings_->laterFrameSeconds.size());
             timings_->laterSeconds = SecondsSince(firstFrameDone_);
         }
         viewer_->SetActive(false);
@@ -203,6 +301,8 @@ private:
 
     TRunOptions options_;
     TRunTimings* timings_;
+    TLoopClock clock_;
+    bool paced_;
     std::chrono::steady_clock::time_point firstFrameDone_;
     TDataModule1 game_;
     std::unique_ptr<TGLFullScreenViewer> viewer_;
@@ -210,13 +310,15 @@ private:
     std::size_t nextEvent_ = 0;
     std::set<char32_t> keysDown_;
     long long steps_ = 0;
+    bool pointerCaptured_ = true;
+    std::optional<scene::viewer::TMouseButton> swallowedButton_;
     TGameClockTimer timer1_{1.0, 1.0};
     TGameClockTimer timer3_{0.1, 0.1};
 };
 
 }  // namespace
 
-int RunKrellshot(int argc, char** argv, TRunTimings* timings) {
+int RunKrellshot(int argc, char** argv, TRunTimings* timings, const TLoopClock* clock) {
     TRunOptions options;
     try {
         options = ParseRunOptions(argc, argv);
@@ -224,18 +326,29 @@ int RunKrellshot(int argc, char** argv, TRunTimings* timings) {
         std::cerr << "krellshot: " << error.what() << "\n";
         return 2;
     }
+    if (options.help) {
+        std::cout << RunOptionsUsage() << "\n";
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "krellshot " << common::kProjectVersion << "\n";
+        return 0;
+    }
     // Paths given on the command line are meant from where the program was started.
     options.inputFile = Absolute(options.inputFile);
     options.traceFile = Absolute(options.traceFile);
     options.screenshotDir = Absolute(options.screenshotDir);
-    const std::string folder = options.dataDir.empty() ? ProgramFolder(argv[0]) : Absolute(options.dataDir);
+    const common::DataFolder data =
+        common::FindDataFolder(options.dataDir.empty() ? std::string() : Absolute(options.dataDir), "krellshot");
+    const std::string& folder = data.path;
+    options.configFile = common::FindConfigFile(data, "krellshot", "config.ini");
     std::error_code error;
     fs::current_path(folder, error);
     if (error) {
         std::cerr << "krellshot: cannot enter " << folder << ": " << error.message() << "\n";
         return 1;
     }
-    TGameRun run(options, timings);
+    TGameRun run(options, timings, clock);
     return run.Run(folder + "/");
 }
 

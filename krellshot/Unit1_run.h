@@ -2,8 +2,15 @@
 // The program: start-up with its error box, the game loop until the view
 // closes, and the replay, trace and screenshot options.
 #include <chrono>
+#include <functional>
+#include <vector>
 
 namespace krellshot {
+
+// Game time per step in play: the step the scripted course and the replays
+// are tuned on. In a window the loop takes as many of these steps as the real
+// time since the last loop holds, so the pace is the same at any frame rate.
+inline constexpr double kPlayStep = 1.0 / 60.0;
 
 // What a benchmark wants to know of one run. The first frame is waited for
 // (its pixels are read back) so its time includes the drawing.
@@ -12,8 +19,18 @@ struct TRunTimings {
     double firstFrameSeconds = 0.0;  // from launched to the first frame on screen
     long long laterFrames = 0;       // frames drawn after the first
     double laterSeconds = 0.0;       // the time they took, the last one finished
+    std::vector<double> laterFrameSeconds;     // each later frame: its steps and its drawing
+    std::vector<double> laterFrameCpuSeconds;  // the same in CPU time of every thread
 };
 
-int RunKrellshot(int argc, char** argv, TRunTimings* timings = nullptr);
+// The clock the loop paces play by: the time now, and a wait until a time.
+// Tests give a fake one; a run given a clock is paced by it even headless.
+struct TLoopClock {
+    using TTime = std::chrono::steady_clock::time_point;
+    std::function<TTime()> Now;
+    std::function<void(TTime)> SleepUntil;
+};
+
+int RunKrellshot(int argc, char** argv, TRunTimings* timings = nullptr, const TLoopClock* clock = nullptr);
 
 }  // namespace krellshot

@@ -30,8 +30,6 @@ target_link_libraries(krellshot_run PUBLIC krellshot_game PRIVATE krellshot_obsp
 add_executable(krellshot ${CMAKE_CURRENT_LIST_DIR}/krellshot_main.cpp)
 target_link_libraries(krellshot PRIVATE krellshot_run)
 set_target_properties(krellshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DIST_DIR}/krellshot)
-install(DIRECTORY ${DIST_DIR}/krellshot DESTINATION . USE_SOURCE_PERMISSIONS OPTIONAL)
-
 set(krellshot_game_dir ${DIST_DIR}/krellshot)
 
 # Logic without any file.
@@ -55,10 +53,19 @@ if(TARGET krellshot_game_tests)
   target_compile_definitions(krellshot_game_tests PRIVATE KRELLSHOT_GAME_DIR="${krellshot_game_dir}")
 endif()
 
+# The program's loop paced by a fake clock, headless.
+add_project_test(krellshot_run_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_run_pace_test.cpp
+  LIBS krellshot_run)
+if(TARGET krellshot_run_tests)
+  target_compile_definitions(krellshot_run_tests PRIVATE KRELLSHOT_GAME_DIR="${krellshot_game_dir}")
+endif()
+
 # The game's folder (models, map, textures) is made by content/, which is
 # configured after this folder.
 function(krellshot_game_test_dependencies)
-  foreach(target krellshot_game_tests krellshot_bench)
+  foreach(target krellshot_game_tests krellshot_run_tests krellshot_bench)
     if(TARGET ${target} AND TARGET krellshot_dist)
       add_dependencies(${target} krellshot_dist)
     endif()
@@ -79,6 +86,18 @@ if(BUILD_TESTING)
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/missing_model.py
               $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/missing_model)
     set_tests_properties(krellshot_play.missing_model PROPERTIES TIMEOUT 300)
+    # The whole course: both ends, every bot, the camera never looking through the map.
+    add_test(NAME krellshot_play.full_course
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/full_course.py
+              $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_LIST_DIR}/tests/full_course.input
+              ${CMAKE_SOURCE_DIR}/content/krellshot/maps/newmap.map ${CMAKE_CURRENT_BINARY_DIR}/full_course)
+    set_tests_properties(krellshot_play.full_course PROPERTIES LABELS display TIMEOUT 1800)
+    # Real key and mouse events in a real window (xdotool under the virtual display).
+    add_test(NAME krellshot_play.real_window
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/window_play.py
+              $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/window_play)
+    set_tests_properties(krellshot_play.real_window PROPERTIES LABELS display TIMEOUT 900
+                         RESOURCE_LOCK x_keyboard_focus)
   endif()
 endif()
 
@@ -88,7 +107,7 @@ if(BUILD_BENCHMARKS)
   target_link_libraries(krellshot_bench PRIVATE krellshot_run)
   target_compile_definitions(krellshot_bench PRIVATE
     KRELLSHOT_GAME_DIR="${krellshot_game_dir}"
-    KRELLSHOT_COURSE="${CMAKE_CURRENT_LIST_DIR}/tests/course.input")
+    KRELLSHOT_COURSE="${CMAKE_CURRENT_LIST_DIR}/tests/full_course.input")
 endif()
 
 # The game's own text readers: input script, config.ini, entity blocks.

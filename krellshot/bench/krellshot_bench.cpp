@@ -1,9 +1,12 @@
 // Frames per second of the shooter at 800 × 600 with the default config
 // (Shadows 1, Lighting 2, Quality 1), drawn offscreen over the scripted
-// course (running, jumping, shooting two bots), and the time from start to
-// the first frame. Goals: at least 100 frames per second, first frame
-// within 1.5 s. CPU time of all threads is printed too: on a shared
-// machine it says more than the wall clock.
+// course (the whole level: running, jumping, killing every bot), and the
+// time from start to the first frame. Goals: at least 100 frames per
+// second, first frame within 1.5 s, no frame longer than twice the median
+// (an explosion, a bullet's smoke or a dying bot must not make its step
+// hitch). CPU time of all threads is printed too: on a shared machine it
+// says more than the wall clock.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,11 +14,38 @@
 #include "Unit1_run.h"
 #include "common/bench_measures.h"
 
+namespace {
+
+// Median, 99th percentile and longest of the frames' times, and the frames
+// over twice the median (one step per frame: frame i + 1 is step i + 1).
+void PrintSpread(const char* measure, const std::vector<double>& seconds) {
+    const common::FrameTimeSpread spread = common::SpreadOf(seconds);
+    const auto worst = std::max_element(seconds.begin(), seconds.end());
+    std::printf("frame %s: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms at step %lld"
+                " (goal: longest <= 2 x median)\n",
+                measure, spread.median * 1000.0, spread.p99 * 1000.0, spread.longest * 1000.0,
+                static_cast<long long>(worst - seconds.begin()) + 1);
+    std::string first;
+    int count = 0;
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+        if (seconds[i] <= 2.0 * spread.median) continue;
+        if (++count > 12) continue;
+        first += ' ';
+        first += std::to_string(i + 1);
+    }
+    std::printf("  %d frames over twice the median%s%s\n", count, count ? ", at steps" : "", first.c_str());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     krellshot::TRunTimings timings;
-    const std::string frames = argc > 1 ? argv[1] : "1140";
-    std::vector<std::string> arguments = {argv[0], "--headless", "--fixed-step", "0.0166667", "--frames", frames,
-                                          "--input", KRELLSHOT_COURSE, "--data", KRELLSHOT_GAME_DIR};
+    // The course ends the game with Escape; the frame count only bounds it.
+    const std::string frames = argc > 1 ? argv[1] : "3300";
+    // The step the course's tests replay it with, so the same bots die.
+    std::vector<std::string> arguments = {argv[0], "--headless", "--fixed-step", "0.016666666666666666",
+                                          "--frames", frames, "--input", KRELLSHOT_COURSE,
+                                          "--data", KRELLSHOT_GAME_DIR};
     std::vector<char*> pointers;
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
@@ -32,5 +62,8 @@ int main(int argc, char** argv) {
     std::printf("%.2f ms wall per frame; %.1f s CPU in all threads for the whole run; load average %s\n",
                 timings.laterSeconds * 1000.0 / static_cast<double>(timings.laterFrames), cpu,
                 common::LoadAverage().c_str());
+    PrintSpread("time", timings.laterFrameSeconds);
+    // CPU time is what a frame itself cost, whatever else the machine runs.
+    PrintSpread("CPU time (all threads)", timings.laterFrameCpuSeconds);
     return 0;
 }

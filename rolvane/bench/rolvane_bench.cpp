@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/bench_measures.h"
 #include "common/file_bytes.h"
@@ -71,7 +72,12 @@ int Bench(const std::string& scriptPath, long maxFrames) {
 
     const auto loopStart = Clock::now();
     long drawn = 0;
-    while (step < maxFrames && !form.Terminated()) drawn += runStep() ? 1 : 0;
+    std::vector<double> stepSeconds;  // each step with its drawing
+    while (step < maxFrames && !form.Terminated()) {
+        const auto stepStart = Clock::now();
+        drawn += runStep() ? 1 : 0;
+        stepSeconds.push_back(std::chrono::duration<double>(Clock::now() - stepStart).count());
+    }
     const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
     const double cpuSeconds = common::ProcessCpuSeconds() - firstFrameCpu;
     const double gameTime = form.GLCadencer1.CurrentTime();
@@ -91,6 +97,9 @@ int Bench(const std::string& scriptPath, long maxFrames) {
                 "at end\n",
                 seconds * 1000.0 / static_cast<double>(drawn), cpuSeconds * 1000.0 / static_cast<double>(drawn),
                 loadAtStart.c_str(), common::LoadAverage().c_str());
+    const common::FrameTimeSpread spread = common::SpreadOf(stepSeconds);
+    std::printf("rolvane_bench: frame time median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
+                spread.median * 1000.0, spread.p99 * 1000.0, spread.longest * 1000.0);
     // A run cut short by a fall (or Escape) measures a few seconds of
     // one corner of the level, not a game.
     const bool won = endMessage == rolvane::kWonText;

@@ -1,9 +1,13 @@
 #pragma once
 // Figures the bench programs print besides their wall-clock times: on a
 // shared machine the CPU time of every thread and the load say more.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace common {
 
@@ -21,6 +25,32 @@ inline std::string LoadAverage() {
     std::string one, five;
     file >> one >> five;
     return one.empty() ? "unknown" : one + " " + five;
+}
+
+// The spread of a run's frame times, in seconds: a hitch of a few frames
+// hides in the average but shows in the 99th percentile and the longest.
+struct FrameTimeSpread {
+    std::size_t frames = 0;
+    double median = 0.0;
+    double p99 = 0.0;  // 99 % of the frames took at most this long
+    double longest = 0.0;
+};
+
+inline FrameTimeSpread SpreadOf(std::vector<double> seconds) {
+    FrameTimeSpread spread;
+    spread.frames = seconds.size();
+    if (seconds.empty()) return spread;
+    std::sort(seconds.begin(), seconds.end());
+    // Nearest rank: the smallest time that at least the given share of frames
+    // does not exceed.
+    const auto rank = [&](double share) {
+        const auto wanted = static_cast<std::size_t>(std::ceil(share * static_cast<double>(seconds.size()) - 1e-9));
+        return seconds[std::clamp<std::size_t>(wanted, 1, seconds.size()) - 1];
+    };
+    spread.median = rank(0.5);
+    spread.p99 = rank(0.99);
+    spread.longest = seconds.back();
+    return spread;
 }
 
 }  // namespace common

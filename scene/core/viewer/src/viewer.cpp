@@ -282,6 +282,10 @@ void TGLViewer::Render() {
 
 bool TGLViewer::HasWindow() const { return impl_->window != nullptr; }
 
+bool TGLViewer::FillsScreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void TGLViewer::PresentPicture(const formats::Image& picture) {
     if (!impl_->window || picture.width <= 0 || picture.height <= 0) return;
     SDL_GL_MakeCurrent(impl_->window, impl_->glContext);

@@ -81,6 +81,8 @@ public:
 
     // Whether the viewer has a window on the desktop (it is not headless).
     bool HasWindow() const;
+    // Whether that window fills the screen now (Alt+Enter switches it).
+    bool FillsScreen() const;
     // Shows a picture made elsewhere (a message box over the last frame) the
     // way the scene is shown, scaled into the window. Nothing without one.
     void PresentPicture(const formats::Image& picture);

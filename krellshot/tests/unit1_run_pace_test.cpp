@@ -1,0 +1,179 @@
+// The program's loop paced by a fake clock: whatever the frame rate, play
+// advances in the same fixed game steps, keeps up with the clock and waits
+// (rather than redraws) when no step is due. Runs headless: a run given a
+// clock is paced by it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Unit1_run.h"
+
+namespace krellshot {
+namespace {
+
+namespace fs = std::filesystem;
+using TTime = TLoopClock::TTime;
+
+// Each loop costs one frame of the given rate: the loop asks the time once
+// per pass, so every answer is a frame later. A wait jumps to its end.
+class TFakeClock {
+public:
+    explicit TFakeClock(double framesPerSecond)
+        : frame_(std::chrono::duration_cast<TTime::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))) {}
+
+    TLoopClock Clock() {
+        return {[this] {
+                    ++questions_;
+                    now_ += frame_;
+                    return now_;
+                },
+                [this](TTime until) {
+                    ++waits_;
+                    if (until > now_) now_ = until;
+                }};
+    }
+    double Elapsed() const { return std::chrono::duration<double>(now_ - start_).count(); }
+    int Questions() const { return questions_; }
+    int Waits() const { return waits_; }
+
+private:
+    TTime start_{std::chrono::hours(1)};
+    TTime now_ = start_;
+    TTime::duration frame_;
+    int questions_ = 0;
+    int waits_ = 0;
+};
+
+struct TTracePoint {
+    double time = 0;
+    double z = 0;  // the player's position along the course
+};
+
+// The number after the first occurrence of key in a trace line.
+double NumberAfter(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no " << key << " in the trace line " << line.substr(0, 120);
+        return 0;
+    }
+    return std::strtod(line.c_str() + at + key.size(), nullptr);
+}
+
+std::vector<TTracePoint> ReadTrace(const fs::path& file) {
+    std::vector<TTracePoint> points;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        // The player's position comes first: [x,y,z], z along the course.
+        const std::size_t position = line.find("\"player\":{\"position\":[");
+        const std::size_t z = position == std::string::npos ? position : line.find(',', line.find(',', position) + 1);
+        if (z == std::string::npos) {
+            ADD_FAILURE() << "unexpected trace line: " << line.substr(0, 120);
+            continue;
+        }
+        points.push_back({NumberAfter(line, "\"time\":"), std::strtod(line.c_str() + z + 1, nullptr)});
+    }
+    return points;
+}
+
+// The player's position at a game time (the first step at or after it).
+double PositionAt(const std::vector<TTracePoint>& trace, double time) {
+    for (const TTracePoint& point : trace)
+        if (point.time >= time - 1e-9) return point.z;
+    ADD_FAILURE() << "the trace ends before " << time << " s";
+    return 0;
+}
+
+class PacedLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("krellshot-pace-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        // D held for one second from a standing start, then the body coasts.
+        std::ofstream(dir_ / "hold-d.input") << "0.5 key-down D\n1.5 key-up D\n";
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+
+    // Plays `steps` steps at the frame rate; returns the trace.
+    std::vector<TTracePoint> Play(TFakeClock& fake, long long steps) {
+        const fs::path trace = dir_ / "trace.jsonl";
+        std::vector<std::string> arguments = {"krellshot",
+                                              "--headless",
+                                              "--frames",
+                                              std::to_string(steps),
+                                              "--input",
+                                              (dir_ / "hold-d.input").string(),
+                                              "--trace",
+                                              trace.string(),
+                                              "--data",
+                                              KRELLSHOT_GAME_DIR};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const TLoopClock clock = fake.Clock();
+        EXPECT_EQ(RunKrellshot(static_cast<int>(arguments.size()), argv.data(), nullptr, &clock), 0);
+        fs::current_path(previous_);
+        return ReadTrace(trace);
+    }
+
+    fs::path previous_;
+    fs::path dir_;
+};
+
+TEST_F(PacedLoop, MovementPerSecondOfGameTimeIsTheSameAtEveryFrameRate) {
+    constexpr long long kSteps = 150;  // 2.5 s of game time
+    double reference = 0;
+    for (const double rate : {60.0, 30.0, 144.0, 1000.0}) {
+        SCOPED_TRACE(testing::Message() << rate << " frames per second");
+        TFakeClock fake(rate);
+        const std::vector<TTracePoint> trace = Play(fake, kSteps);
+        ASSERT_EQ(static_cast<long long>(trace.size()), kSteps);  // a trace line per step, not per frame
+        int otherSteps = 0;
+        for (std::size_t i = 1; i < trace.size(); ++i)
+            if (std::abs(trace[i].time - trace[i - 1].time - kPlayStep) > 1e-6) ++otherSteps;
+        EXPECT_EQ(otherSteps, 0) << "game steps other than " << kPlayStep << " s";
+        const double moved = PositionAt(trace, 1.5) - PositionAt(trace, 0.5);
+        if (rate == 60.0) {
+            reference = moved;
+            EXPECT_GT(moved, 100.0) << "holding D hardly moved the player";
+        } else {
+            EXPECT_NEAR(moved, reference, 0.03 * reference);
+        }
+        // Game time keeps up with the clock: the steps cover the time the frames took.
+        EXPECT_NEAR(trace.back().time, fake.Elapsed(), 2.0 / std::min(rate, 60.0) + kPlayStep);
+    }
+}
+
+TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastFramesWaitForTheNextStep) {
+    constexpr long long kSteps = 60;
+    {
+        TFakeClock slow(30.0);
+        Play(slow, kSteps);
+        // Two steps per frame, and never a frame without a step.
+        EXPECT_NEAR(slow.Questions(), kSteps / 2, 3);
+        EXPECT_EQ(slow.Waits(), 0);
+    }
+    {
+        TFakeClock fast(1000.0);
+        Play(fast, kSteps);
+        // About one pass for the step and one that waits, not sixteen passes
+        // redrawing the same step.
+        EXPECT_LT(fast.Questions(), 3 * kSteps);
+        EXPECT_GE(fast.Waits(), kSteps - 2);
+    }
+}
+
+}  // namespace
+}  // namespace krellshot
