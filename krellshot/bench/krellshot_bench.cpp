@@ -34,6 +34,11 @@ void PrintSpread(const char* measure, const std::vector<double>& seconds) {
         first += std::to_string(i + 1);
     }
     std::printf("  %d frames over twice the median%s%s\n", count, count ? ", at steps" : "", first.c_str());
+    // Sets a hitch (one step that loads or builds something) apart from a
+    // run of steps that draw something big, such as smoke close to the eye.
+    const common::FrameSpike spike = common::LongestSpikeOf(seconds);
+    std::printf("  the step that stands out most, %zu, took %.1f x the median of the 8 steps around it\n",
+                spike.frame + 1, spike.ratio);
 }
 
 }  // namespace

@@ -100,6 +100,9 @@ int Bench(const std::string& scriptPath, long maxFrames) {
     const common::FrameTimeSpread spread = common::SpreadOf(stepSeconds);
     std::printf("rolvane_bench: frame time median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
                 spread.median * 1000.0, spread.p99 * 1000.0, spread.longest * 1000.0);
+    const common::FrameSpike spike = common::LongestSpikeOf(stepSeconds);
+    std::printf("rolvane_bench: the frame that stands out most, %zu, took %.1f x its neighbours' median\n",
+                spike.frame + 1, spike.ratio);
     // A run cut short by a fall (or Escape) measures a few seconds of
     // one corner of the level, not a game.
     const bool won = endMessage == rolvane::kWonText;

@@ -53,4 +53,32 @@ inline FrameTimeSpread SpreadOf(std::vector<double> seconds) {
     return spread;
 }
 
+// The frame that stands out most from the frames around it: its time over
+// the median of the `radius` frames either side. A step that loads or builds
+// something stands out by a large factor; drawing a big effect for a second
+// raises a run of neighbours together and stays near 1.
+struct FrameSpike {
+    std::size_t frame = 0;  // index into the run
+    double ratio = 0.0;
+};
+
+inline FrameSpike LongestSpikeOf(const std::vector<double>& seconds, std::size_t radius = 4) {
+    FrameSpike spike;
+    std::vector<double> around;
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+        around.clear();
+        const std::size_t first = i >= radius ? i - radius : 0;
+        const std::size_t last = std::min(seconds.size() - 1, i + radius);
+        for (std::size_t j = first; j <= last; ++j)
+            if (j != i) around.push_back(seconds[j]);
+        if (around.empty()) continue;
+        std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2), around.end());
+        const double typical = around[around.size() / 2];
+        if (typical <= 0.0) continue;
+        const double ratio = seconds[i] / typical;
+        if (ratio > spike.ratio) spike = {i, ratio};
+    }
+    return spike;
+}
+
 }  // namespace common

@@ -324,6 +324,29 @@ TEST_F(RenderTest, InterleavedFaceGroupsKeepTheirMaterials) {
     expectColours({'r', 'b', 'b', 'b'});
 }
 
+// An effect shown now and then (an explosion) must not be sent to the card
+// again each time it reappears: that upload, mipmaps and all, is a hitch.
+TEST_F(RenderTest, TextureOfAnObjectHiddenForManyFramesIsNotUploadedAgain) {
+    auto& cube = scene_.Objects().AddNewChild<TGLFreeForm>();
+    AddCube(cube, 2.0f);
+    cube.Material.Texture.Disabled = false;
+    cube.Material.Texture.TextureMode = tmReplace;
+    cube.Material.Texture.SetImage(Solid(4, 4, 0, 200, 0));
+    Draw("shown_first");
+    ASSERT_EQ(renderer_->TexturesUploaded(), 1);
+    cube.Visible = false;
+    for (int frame = 0; frame < 300; ++frame) renderer_->Render(scene_, camera_, kSize, kSize, {});
+    cube.Visible = true;
+    Draw("shown_again");
+    EXPECT_EQ(renderer_->TexturesUploaded(), 1);
+    EXPECT_GT(At(kSize / 2, kSize / 2).g, 150);
+    // A changed picture is still sent.
+    cube.Material.Texture.SetImage(Solid(4, 4, 200, 0, 0));
+    Draw("picture_changed");
+    EXPECT_EQ(renderer_->TexturesUploaded(), 2);
+    EXPECT_GT(At(kSize / 2, kSize / 2).r, 150);
+}
+
 TEST_F(RenderTest, DirectOpenGLCallbackSeesTheViewFrustum) {
     auto& marker = scene_.Objects().AddNewChild<TGLDummyCube>();
     auto& direct = scene_.Objects().AddNewChild<TGLDirectOpenGL>();

@@ -42,14 +42,14 @@ struct StreamVertex {
 struct TextureEntry {
     GLuint id = 0;
     std::uint64_t version = 0;
-    long long lastUsed = 0;
+    std::weak_ptr<const void> owner;
 };
 
 struct MeshEntry {
     GLuint vao = 0;
     GLuint buffers[6] = {};  // positions, normals, uv, lightmap uv, colours, indices
     std::uint64_t version = ~0ull;
-    long long lastUsed = 0;
+    std::weak_ptr<const void> owner;
     struct Range {
         GLsizei first = 0;
         GLsizei count = 0;
@@ -125,6 +125,7 @@ struct Renderer::Impl {
     std::map<const TGLWindowsBitmapFont*, std::unique_ptr<FontAtlas>> fonts;
     long long frame = 0;
     long long triangles = 0;
+    long long texturesUploaded = 0;
     RenderOptions options;
     TRenderContextInfo rci;
     TMatrix viewProjection{1.0f};
@@ -185,11 +186,12 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &entry.vao);
     }
 
-    // Entries not used for a while belong to objects that are gone.
+    // Frees the GL copies of textures and meshes that are gone. Ones merely
+    // not drawn for a while stay: an effect shown now and then (an explosion)
+    // would otherwise be sent to the card again, mipmaps and all, each time.
     void Sweep() {
-        const long long horizon = frame - 120;
         for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second.lastUsed < horizon) {
+            if (it->second.owner.expired()) {
                 glDeleteTextures(1, &it->second.id);
                 it = textures.erase(it);
             } else {
@@ -197,7 +199,7 @@ struct Renderer::Impl {
             }
         }
         for (auto it = meshes.begin(); it != meshes.end();) {
-            if (it->second.lastUsed < horizon) {
+            if (it->second.owner.expired()) {
                 DeleteMesh(it->second);
                 it = meshes.erase(it);
             } else {
@@ -211,11 +213,12 @@ struct Renderer::Impl {
         const Image* image = texture.GetImage();
         if (!image || image->width <= 0 || image->height <= 0) return 0;
         TextureEntry& entry = textures[texture.Serial()];
-        entry.lastUsed = frame;
+        if (!entry.id) entry.owner = texture.Lifetime();
         if (entry.id && entry.version == texture.Version()) return entry.id;
         if (!entry.id) glGenTextures(1, &entry.id);
         entry.version = texture.Version();
         Upload(entry.id, texture, *image);
+        ++texturesUploaded;
         return entry.id;
     }
 
@@ -406,7 +409,7 @@ struct Renderer::Impl {
     // --- meshes ---
     MeshEntry& MeshFor(const TMeshObject& mesh) {
         MeshEntry& entry = meshes[mesh.Serial()];
-        entry.lastUsed = frame;
+        if (!entry.vao) entry.owner = mesh.Lifetime();
         if (entry.vao && entry.version == mesh.Version()) return entry;
         if (!entry.vao) {
             glGenVertexArrays(1, &entry.vao);
@@ -837,6 +840,7 @@ void Renderer::RegisterObjectRenderer(std::type_index type, ObjectRenderer rende
 const TRenderContextInfo& Renderer::Context() const { return impl_->rci; }
 const RenderOptions& Renderer::Options() const { return impl_->options; }
 long long Renderer::TrianglesDrawn() const { return impl_->triangles; }
+long long Renderer::TexturesUploaded() const { return impl_->texturesUploaded; }
 void Renderer::RestoreState() { impl_->BindProgram(); }
 std::shared_ptr<void>& Renderer::ExtensionData(const void* key) { return impl_->extensionData[key]; }
 

@@ -73,6 +73,9 @@ public:
     // For the renderer's cache: identity of this texture and of its contents.
     std::uint64_t Serial() const { return serial_; }
     std::uint64_t Version() const { return version_; }
+    // Expires when this texture (and every copy of it) is gone, so a cache
+    // can keep its GL copy exactly as long as it may be drawn again.
+    std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
     // Copies the settings (not the picture).
     void AssignSettings(const TGLTexture& source);
@@ -81,6 +84,7 @@ private:
     std::shared_ptr<const Image> image_;
     std::uint64_t serial_;
     std::uint64_t version_ = 0;
+    std::shared_ptr<const char> lifetime_ = std::make_shared<const char>('\0');
 };
 
 class TGLMaterialLibrary;

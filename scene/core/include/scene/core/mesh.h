@@ -73,10 +73,13 @@ public:
     void GeometryChanged() { ++version_; }
     std::uint64_t Serial() const { return serial_; }
     std::uint64_t Version() const { return version_; }
+    // Expires when this mesh object is gone (see TGLTexture::Lifetime).
+    std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
 private:
     std::uint64_t serial_;
     std::uint64_t version_ = 0;
+    std::shared_ptr<const char> lifetime_ = std::make_shared<const char>('\0');
 };
 
 // A mesh object whose node groups are drawn back to front from the eye.

@@ -46,6 +46,8 @@ public:
 
     // Triangles drawn in the last frame (for benchmarks).
     long long TrianglesDrawn() const;
+    // Pictures sent to the graphics card since the renderer was made.
+    long long TexturesUploaded() const;
 
     static void RegisterObjectRenderer(std::type_index type, ObjectRenderer renderer);
 
