@@ -3,7 +3,6 @@
 #include "Unit1.h"
 
 #include "Unit1_entities.h"
-#include "scene/core/paths.h"
 #include "scene/dce/dce_behaviours.h"
 
 namespace krellshot {
@@ -37,7 +36,7 @@ TDataModule1::TDataModule1() {
     GLMaterialLibrary4.TexturePaths = "textures";
     for (const char* name : {"icon_actor", "icon_gun", "boom"}) {
         scene::TGLLibMaterial& material = GLMaterialLibrary1.Add(name);
-        material.Tag = 1;
+        material.Tag = kKeepsOwnTextureMode;
         material.Material.MaterialOptions.moNoLighting = true;
         material.Material.Texture.Disabled = false;
         material.Material.Texture.TextureMode = scene::tmReplace;
@@ -299,7 +298,7 @@ void TDataModule1::MaterialPass() {
         scene::TGLMaterialLibrary& library = *libraries[i - 1];
         for (int m = 0; m < library.Count(); ++m) {
             scene::TGLLibMaterial& material = library.Materials(m);
-            if (i >= 3) material.Tag = 1;
+            if (i >= 3) material.Tag = kKeepsOwnTextureMode;
             scene::TGLTexture& texture = material.Material.Texture;
             texture.Compression = source.Texture.Compression;
             texture.FilteringQuality = source.Texture.FilteringQuality;
@@ -309,10 +308,10 @@ void TDataModule1::MaterialPass() {
             texture.MagFilter = source.Texture.MagFilter;
             texture.MinFilter = source.Texture.MinFilter;
             texture.TextureFormat = source.Texture.TextureFormat;
-            texture.TextureMode = material.Tag != 0 ? scene::tmReplace : source.Texture.TextureMode;
+            texture.TextureMode = material.Tag != kTakesDefaultMaterial ? scene::tmReplace : source.Texture.TextureMode;
             material.Material.FrontProperties = source.FrontProperties;
             material.Material.FaceCulling = source.FaceCulling;
-            if (material.Tag == 0) material.Material.MaterialOptions = source.MaterialOptions;
+            if (material.Tag == kTakesDefaultMaterial) material.Material.MaterialOptions = source.MaterialOptions;
         }
     }
 }
@@ -324,8 +323,7 @@ void TDataModule1::StartUp(const std::string& gameFolder, int viewerWidth, int v
     TorsoState = tsStand;
     LoadPlayerModel(*main_actor, nullptr, GLMaterialLibrary2, "razor", "rocketl", true);
     ReadMapEntities("maps\\newmap.obsp");
-    GLMaterialLibrary1.LibMaterialByName("boom")->Material.Texture.LoadFromFile(
-        scene::NativePath("textures\\boom.jpg"));
+    GLMaterialLibrary1.LibMaterialByName("boom")->Material.Texture.LoadFromFile("textures\\boom.jpg");
     map->LoadFromFile("maps\\newmap.obsp");
     map->BuildOctree(3);
     scene::physics::TGLDCEStatic& mapCollider1 = scene::dce::GetOrCreateDCEStatic(*map);

@@ -30,6 +30,17 @@ using scene::TGLDummyCube;
 using scene::TGLSprite;
 using scene::TMatrix;
 
+// Values of the Tag field, whose meaning depends on the object.
+// A material: whether MaterialPass gives it the default material's texture
+// mode and options, or it keeps its own texture mode (drawn replacing).
+inline constexpr int kTakesDefaultMaterial = 0;
+inline constexpr int kKeepsOwnTextureMode = 1;
+// A bullet: it hit something or flew out of range; it goes at its next step.
+inline constexpr int kBulletSpent = 1;
+// A bot's body: a bullet hit it, then its death has begun.
+inline constexpr int kBotShot = 1;
+inline constexpr int kBotDying = 2;
+
 struct TGameHooks {
     std::function<bool(char32_t)> IsCharKeyDown;        // the key typing this character is down
     std::function<bool(int, int)> SetPointerPosition;   // true when a real pointer was asked to move

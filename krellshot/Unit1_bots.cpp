@@ -35,8 +35,8 @@ TGLDummyCube& TDataModule1::CreateBot(const std::string& modelName, const std::s
 }
 
 void TDataModule1::botsProgress(TGLBaseSceneObject& sender, double, double) {
-    if (sender.Tag != 1) return;
-    sender.Tag = 2;
+    if (sender.Tag != kBotShot) return;
+    sender.Tag = kBotDying;
     scene::dce::GetOrCreateDCEDynamic(sender).Active = false;
     auto& legs = dynamic_cast<TGLActor&>(sender.Children(0));
     auto& torso = dynamic_cast<TGLActor&>(legs.Children(0));

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/text_case.h"
+
 namespace krellshot {
 namespace {
 
@@ -14,11 +16,6 @@ std::string Trim(const std::string& text) {
     while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
     while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
     return text.substr(first, last - first);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 }  // namespace
@@ -69,13 +66,13 @@ TGameConfig ParseConfigText(const std::string& text) {
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[') {
             const auto close = line.find(']');
-            inMain = close != std::string::npos && Lower(Trim(line.substr(1, close - 1))) == "main";
+            inMain = close != std::string::npos && common::EqualsIgnoreCase(Trim(line.substr(1, close - 1)), "main");
             continue;
         }
         if (!inMain) continue;
         const auto equals = line.find('=');
         if (equals == std::string::npos) continue;
-        const std::string key = Lower(Trim(line.substr(0, equals)));
+        const std::string key = common::ToLowerAscii(Trim(line.substr(0, equals)));
         const std::string value = line.substr(equals + 1);
         // A key given twice keeps its first value, as desktop INI readers do,
         // even when that value is no number (it then gives the default).

@@ -2,7 +2,6 @@
 // tags every step.
 #include "Unit1.h"
 
-#include "scene/core/paths.h"
 
 namespace krellshot {
 
@@ -71,7 +70,7 @@ void TDataModule1::LoadPlayerModel(TGLBaseSceneObject& body, TGLBaseSceneObject*
 
     for (auto [actor, file] : {std::pair{&legs, legsFile}, {&torso, torsoFile}, {&weapon, weaponFile}}) {
         scene::TMD3TagList tags;
-        tags.LoadFromFile(scene::NativePath(file));
+        tags.LoadFromFile(file);
         TagLists.push_back(std::move(tags));
         actor->Tag = static_cast<int>(TagLists.size()) - 1;
     }
@@ -79,13 +78,13 @@ void TDataModule1::LoadPlayerModel(TGLBaseSceneObject& body, TGLBaseSceneObject*
     scene::TGLLibMaterial& flash =
         library.AddTextureMaterial(weaponName + "_flash", weaponFolder + "f_" + weaponName + ".jpg");
     flash.Material.BlendingMode = scene::bmAdditive;
-    flash.Tag = 1;
+    flash.Tag = kKeepsOwnTextureMode;
 
     if (withIcons) {
         GLMaterialLibrary1.LibMaterialByName("icon_actor")
-            ->Material.Texture.LoadFromFile(scene::NativePath(playerFolder + "icon_default.tga"));
+            ->Material.Texture.LoadFromFile(playerFolder + "icon_default.tga");
         GLMaterialLibrary1.LibMaterialByName("icon_gun")
-            ->Material.Texture.LoadFromFile(scene::NativePath(weaponFolder + "icon.jpg"));
+            ->Material.Texture.LoadFromFile(weaponFolder + "icon.jpg");
     }
 
     for (TGLActor* part : {&legs, &torso, &head, &weapon}) GLShadowVolume1->AddCaster(*part, 0.0f, scene::effects::scmAlways);

@@ -15,7 +15,7 @@ void TDataModule1::GLFullScreenViewer1MouseUp(bool leftButton, int, int) {
 void TDataModule1::GLFullScreenViewer1MouseMove(int x, int y) { Pointer.Moved(x, y); }
 
 void TDataModule1::GLFullScreenViewer1KeyPress(char key) {
-    if (key == 27 && Hooks.DeactivateViewer) Hooks.DeactivateViewer();
+    if (key == kEscapeKeyChar && Hooks.DeactivateViewer) Hooks.DeactivateViewer();
 }
 
 void TDataModule1::SwitchAnimationPair(TGLActor& actor, TGLActor* twin, scene::TActorAnimationMode mode,

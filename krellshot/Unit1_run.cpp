@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 using scene::viewer::TGLFullScreenViewer;
 using scene::viewer::TViewerMode;
 
+// The game leaves the viewer on the Escape press the viewer delivers.
+static_assert(kEscapeKeyChar == scene::viewer::kEscapeCharacter);
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
 
@@ -48,35 +50,30 @@ public:
     TGameRun(const TRunOptions& options, TRunTimings* timings, const TLoopClock* clock)
         : options_(options), timings_(timings), clock_(clock ? *clock : RealClock()), paced_(Paced(options, clock)) {}
 
-    int Run(const std::string& gameFolder) {
-        try {
-            scene::viewer::SetScriptedKeys({}, Scripted());
-            game_.Hooks.IsCharKeyDown = [](char32_t c) { return scene::viewer::IsCharKeyDown(c); };
-            game_.Hooks.SetPointerPosition = [this](int x, int y) {
-                if (!viewer_ || viewer_->Headless() || Scripted() || !pointerCaptured_) return false;
-                viewer_->SetCursorPosition(x, y);
-                return true;
-            };
-            game_.Hooks.FramesPerSecond = [this] { return viewer_ ? viewer_->Buffer.FramesPerSecond() : 0.0; };
-            game_.Hooks.ResetFrameMeasure = [this] {
-                if (viewer_) viewer_->Buffer.ResetPerformanceMonitor();
-            };
-            game_.Hooks.DeactivateViewer = [this] {
-                if (viewer_) viewer_->SetActive(false);
-            };
-            if (!options_.inputFile.empty()) events_ = ReadInputScript(options_.inputFile);
-            RegisterOBSPVectorFile();
-            scene::effects::RegisterEffectRenderers();
-            game_.ConfigFile = options_.configFile;
-            game_.StartUp(gameFolder, 800, 600);
-            OpenViewer();
-            DrawEffectsOnce();
-        } catch (const std::exception& error) {
-            std::cerr << "krellshot: " << error.what() << "\n";
-            scene::viewer::ShowMessage("krellshot", error.what(), options_.headless);
-            return 1;
-        }
-        return Loop();
+    // Start-up: the hooks, the script, the game and its viewer. Throws with
+    // the message the player is shown.
+    void Start(const std::string& gameFolder) {
+        scene::viewer::SetScriptedKeys({}, Scripted());
+        game_.Hooks.IsCharKeyDown = [](char32_t c) { return scene::viewer::IsCharKeyDown(c); };
+        game_.Hooks.SetPointerPosition = [this](int x, int y) {
+            if (!viewer_ || viewer_->Headless() || Scripted() || !pointerCaptured_) return false;
+            viewer_->SetCursorPosition(x, y);
+            return true;
+        };
+        game_.Hooks.FramesPerSecond = [this] { return viewer_ ? viewer_->Buffer.FramesPerSecond() : 0.0; };
+        game_.Hooks.ResetFrameMeasure = [this] {
+            if (viewer_) viewer_->Buffer.ResetPerformanceMonitor();
+        };
+        game_.Hooks.DeactivateViewer = [this] {
+            if (viewer_) viewer_->SetActive(false);
+        };
+        if (!options_.inputFile.empty()) events_ = ReadInputScript(options_.inputFile);
+        RegisterOBSPVectorFile();
+        scene::effects::RegisterEffectRenderers();
+        game_.ConfigFile = options_.configFile;
+        game_.StartUp(gameFolder, 800, 600);
+        OpenViewer();
+        DrawEffectsOnce();
     }
 
 private:
@@ -190,7 +187,7 @@ private:
             const TInputEvent& event = events_[nextEvent_++];
             switch (event.kind) {
                 case TInputKind::KeyDown:
-                    if (event.key == 27) game_.GLFullScreenViewer1KeyPress(27);
+                    if (event.key == kEscapeKeyChar) game_.GLFullScreenViewer1KeyPress(kEscapeKeyChar);
                     else keysDown_.insert(static_cast<char32_t>(event.key));
                     break;
                 case TInputKind::KeyUp: keysDown_.erase(static_cast<char32_t>(event.key)); break;
@@ -253,6 +250,8 @@ private:
         return !(options_.frames && steps_ >= *options_.frames);
     }
 
+public:
+    // The game loop, after Start: 0 when the game ends.
     int Loop() {
         std::ofstream trace;
         if (!options_.traceFile.empty()) {
@@ -299,6 +298,7 @@ private:
         return 0;
     }
 
+private:
     TRunOptions options_;
     TRunTimings* timings_;
     TLoopClock clock_;
@@ -349,7 +349,15 @@ int RunKrellshot(int argc, char** argv, TRunTimings* timings, const TLoopClock* 
         return 1;
     }
     TGameRun run(options, timings, clock);
-    return run.Run(folder + "/");
+    // Start-up throws; this is its one catch: the message on stderr and in a box, then exit 1.
+    try {
+        run.Start(folder + "/");
+    } catch (const std::exception& error) {
+        std::cerr << "krellshot: " << error.what() << "\n";
+        scene::viewer::ShowMessage("krellshot", error.what(), options.headless);
+        return 1;
+    }
+    return run.Loop();
 }
 
 }  // namespace krellshot

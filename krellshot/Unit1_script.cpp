@@ -14,7 +14,7 @@ namespace {
 
 char KeyCode(const std::string& name, int line) {
     if (name == "D" || name == "A" || name == "W" || name == "S") return name[0];
-    if (name == "ESC") return 27;
+    if (name == "ESC") return kEscapeKeyChar;
     Fail(line, "unknown key \"" + name + "\" (D, A, W, S or ESC)");
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Unit1_controls.h"
+
 namespace krellshot {
 
 enum class TInputKind { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove };
@@ -10,7 +12,7 @@ enum class TInputKind { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove };
 struct TInputEvent {
     double time = 0.0;
     TInputKind kind = TInputKind::KeyDown;
-    char key = 0;  // 'D', 'A', 'W', 'S' or 27 for ESC
+    char key = 0;  // 'D', 'A', 'W', 'S' or kEscapeKeyChar for ESC
     int x = 0, y = 0;
 };
 

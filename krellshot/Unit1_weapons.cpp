@@ -60,10 +60,10 @@ void TDataModule1::main_flashProgress(TGLBaseSceneObject& sender, double deltaTi
     auto& bullet = dynamic_cast<TGLSprite&>(sender);
     bool outOfRange = false;
     if (Distance2(bullet.AbsolutePosition(), main_actor->AbsolutePosition()) >= kBulletRange2) {
-        bullet.Tag = 1;
+        bullet.Tag = kBulletSpent;
         outOfRange = true;
     }
-    if (bullet.Tag == 1) {
+    if (bullet.Tag == kBulletSpent) {
         ExplodeBullet(bullet, outOfRange);
         return;
     }
@@ -101,10 +101,10 @@ void TDataModule1::GLDCEManager2Collision(TGLBaseSceneObject& object1, TGLBaseSc
     const bool sprite2 = dynamic_cast<TGLSprite*>(&object2) != nullptr;
     const bool cube1 = dynamic_cast<TGLDummyCube*>(&object1) != nullptr;
     const bool cube2 = dynamic_cast<TGLDummyCube*>(&object2) != nullptr;
-    if (sprite1) object1.Tag = 1;
-    if (sprite2) object2.Tag = 1;
-    if (cube1 && sprite2) object1.Tag = 1;
-    if (cube2 && sprite1) object2.Tag = 1;
+    if (sprite1) object1.Tag = kBulletSpent;
+    if (sprite2) object2.Tag = kBulletSpent;
+    if (cube1 && sprite2) object1.Tag = kBotShot;
+    if (cube2 && sprite1) object2.Tag = kBotShot;
 }
 
 void TDataModule1::ExplosionFrameChanged(scene::TGLAnimatedSprite& sender) { sender.Rotation += 1; }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "common/format_error.h"
 #include "obspRecords.h"
 
 namespace krellshot {
@@ -20,59 +21,74 @@ class LumpReader {
 public:
     LumpReader(std::istream& stream, std::streamoff base, std::streamoff end) : stream_(stream), base_(base), end_(end) {}
 
-    // Reads the whole lump into bytes; false with error set when the lump lies
-    // outside the stream or the stream fails.
-    bool Read(int slot, const TOBSPLumpSlot& lump, std::vector<std::uint8_t>& bytes, std::string& error) {
-        bytes.clear();
-        if (lump.length < 0 || lump.offset < 0) {
-            error = Describe(slot, lump) + " has a negative offset or length";
-            return false;
-        }
-        if (lump.length == 0) return true;
+    // The whole lump; common::FormatError when it lies outside the stream or
+    // the stream fails.
+    std::vector<std::uint8_t> Read(int slot, const TOBSPLumpSlot& lump) {
+        if (lump.length < 0 || lump.offset < 0) Fail(slot, lump, " has a negative offset or length");
+        if (lump.length == 0) return {};
         const std::streamoff first = base_ + lump.offset;
         if (first > end_ || lump.length > end_ - first) {
-            error = Describe(slot, lump) + " runs past the end of the stream (" +
-                    std::to_string(end_ - base_) + " bytes of map data)";
-            return false;
+            Fail(slot, lump, " runs past the end of the stream (" + std::to_string(end_ - base_) +
+                                 " bytes of map data)");
         }
-        bytes.resize(static_cast<std::size_t>(lump.length));
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(lump.length));
         stream_.clear();
         stream_.seekg(first);
         stream_.read(reinterpret_cast<char*>(bytes.data()), lump.length);
-        if (stream_.gcount() != lump.length) {
-            error = Describe(slot, lump) + " could not be read from the stream";
-            return false;
-        }
-        return true;
+        if (stream_.gcount() != lump.length) Fail(slot, lump, " could not be read from the stream");
+        return bytes;
     }
 
 private:
-    static std::string Describe(int slot, const TOBSPLumpSlot& lump) {
-        return "lump " + std::to_string(slot) + " (" + OBSPSlotName(slot) + ") at offset " +
-               std::to_string(lump.offset) + " with length " + std::to_string(lump.length);
+    [[noreturn]] static void Fail(int slot, const TOBSPLumpSlot& lump, const std::string& problem) {
+        throw common::FormatError("lump " + std::to_string(slot) + " (" + OBSPSlotName(slot) + ") at offset " +
+                                  std::to_string(lump.offset) + " with length " + std::to_string(lump.length) +
+                                  problem);
     }
     std::istream& stream_;
     std::streamoff base_;
     std::streamoff end_;
 };
 
-template <typename Record, typename Decode>
-void DecodeRecords(const std::vector<std::uint8_t>& bytes, std::size_t recordSize, std::vector<Record>& out,
-                   Decode decode) {
-    const std::size_t count = bytes.size() / recordSize;  // trailing partial record ignored
-    out.resize(count);
-    for (std::size_t i = 0; i < count; ++i) out[i] = decode(bytes.data() + i * recordSize);
+// The header at the stream's current position, checked to be an OBSP map of
+// the one known version.
+TOBSPHeader ReadMapHeader(std::istream& stream) {
+    std::uint8_t headerBytes[kOBSPHeaderSize];
+    stream.read(reinterpret_cast<char*>(headerBytes), kOBSPHeaderSize);
+    if (stream.gcount() != static_cast<std::streamsize>(kOBSPHeaderSize)) {
+        throw common::FormatError("the header is shorter than 160 bytes");
+    }
+    common::ByteReader reader(headerBytes);
+    const TOBSPHeader header = ReadHeader(reader);
+    if (header.magic != kOBSPMagic) throw common::FormatError("not an OBSP map (wrong magic)");
+    if (header.version != kOBSPVersion) {
+        throw common::FormatError("unsupported OBSP version " + std::to_string(header.version));
+    }
+    return header;
 }
 
-std::uint32_t DecodeU32(const std::uint8_t* b) {
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
-}
-
-template <typename Raw>
-Raw DecodeRaw(const std::uint8_t* b) {
-    Raw record;
-    std::copy(b, b + record.bytes.size(), record.bytes.begin());
-    return record;
+TOBSPMap ReadLumps(std::istream& stream, std::streamoff base, std::streamoff end, const TOBSPHeader& header) {
+    // Everything is read into a fresh container and taken over only when every
+    // lump was whole, so a rejected file leaves the caller's map as it was.
+    TOBSPMap loaded;
+    LumpReader lumps(stream, base, end);
+    auto read = [&](int slot) { return lumps.Read(slot, header.slots[slot]); };
+    const auto textureNames = read(slotTextureNames);
+    loaded.TextureNames = SplitTextureNames(textureNames.data(), textureNames.size());
+    loaded.Planes = ReadRecords<TOBSPPlane>(read(slotPlanes), kPlaneRecordSize);
+    loaded.Nodes = ReadRecords<TOBSPNode>(read(slotNodes), kNodeRecordSize);
+    loaded.Leaves = ReadRecords<TOBSPLeaf>(read(slotLeaves), kLeafRecordSize);
+    loaded.Slot6Values = ReadRecords<std::uint32_t>(read(slotValues6), kValueRecordSize);
+    loaded.Slot7Values = ReadRecords<std::uint32_t>(read(slotValues7), kValueRecordSize);
+    loaded.Slot8Records = ReadRecords<TOBSPSlot8Record>(read(slotRecords8), kSlot8RecordSize);
+    loaded.Slot9Records = ReadRecords<TOBSPSlot9Record>(read(slotRecords9), kSlot9RecordSize);
+    loaded.Faces = ReadRecords<TOBSPFace>(read(slotFaces), kFaceRecordSize);
+    loaded.Elements = ReadRecords<std::uint32_t>(read(slotElements), kElementRecordSize);
+    loaded.Vertices = ReadRecords<TOBSPVertex>(read(slotVertices), kVertexRecordSize);
+    loaded.LightmapData = read(slotLightmaps);
+    loaded.LightmapCount = static_cast<std::int32_t>(
+        loaded.LightmapData.size() / (std::size_t(loaded.LightmapWidth) * std::size_t(loaded.LightmapHeight) * 3));
+    return loaded;
 }
 
 }  // namespace
@@ -110,74 +126,24 @@ void TOBSPMap::Clear() {
 }
 
 bool TOBSPMap::LoadFromStream(std::istream& stream) {
-    lastFailureWasHeader_ = true;
-    const std::streamoff base = stream.tellg();
-    if (base < 0) {
-        lastError_ = "the stream has no readable position";
+    // Decoding throws common::FormatError; the game's design wants a false
+    // return with the reason, so this is the one place that turns it into one.
+    try {
+        lastFailureWasHeader_ = true;
+        const std::streamoff base = stream.tellg();
+        if (base < 0) throw common::FormatError("the stream has no readable position");
+        const TOBSPHeader header = ReadMapHeader(stream);
+        lastFailureWasHeader_ = false;
+        stream.clear();
+        stream.seekg(0, std::ios::end);
+        const std::streamoff end = stream.tellg();
+        if (end < 0) throw common::FormatError("the stream's length cannot be found");
+        *this = ReadLumps(stream, base, end, header);
+        return true;
+    } catch (const common::FormatError& error) {
+        lastError_ = error.what();
         return false;
     }
-    std::uint8_t headerBytes[kOBSPHeaderSize];
-    stream.read(reinterpret_cast<char*>(headerBytes), kOBSPHeaderSize);
-    if (stream.gcount() != static_cast<std::streamsize>(kOBSPHeaderSize)) {
-        lastError_ = "the header is shorter than 160 bytes";
-        return false;
-    }
-    const TOBSPHeader header = DecodeHeader(headerBytes);
-    if (header.magic != kOBSPMagic) {
-        lastError_ = "not an OBSP map (wrong magic)";
-        return false;
-    }
-    if (header.version != kOBSPVersion) {
-        lastError_ = "unsupported OBSP version " + std::to_string(header.version);
-        return false;
-    }
-    lastFailureWasHeader_ = false;
-    stream.clear();
-    stream.seekg(0, std::ios::end);
-    const std::streamoff end = stream.tellg();
-    if (end < 0) {
-        lastError_ = "the stream's length cannot be found";
-        return false;
-    }
-
-    // Everything is read into a fresh container and taken over only when every
-    // lump was whole, so a rejected file leaves this one as it was.
-    TOBSPMap loaded;
-    LumpReader lumps(stream, base, end);
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    auto read = [&](int slot) { return lumps.Read(slot, header.slots[slot], bytes, error); };
-
-    if (!read(slotTextureNames)) return lastError_ = error, false;
-    loaded.TextureNames = SplitTextureNames(bytes.data(), bytes.size());
-    if (!read(slotPlanes)) return lastError_ = error, false;
-    DecodeRecords(bytes, kPlaneRecordSize, loaded.Planes, DecodePlane);
-    if (!read(slotNodes)) return lastError_ = error, false;
-    DecodeRecords(bytes, kNodeRecordSize, loaded.Nodes, DecodeNode);
-    if (!read(slotLeaves)) return lastError_ = error, false;
-    DecodeRecords(bytes, kLeafRecordSize, loaded.Leaves, DecodeLeaf);
-    if (!read(slotValues6)) return lastError_ = error, false;
-    DecodeRecords(bytes, kValueRecordSize, loaded.Slot6Values, DecodeU32);
-    if (!read(slotValues7)) return lastError_ = error, false;
-    DecodeRecords(bytes, kValueRecordSize, loaded.Slot7Values, DecodeU32);
-    if (!read(slotRecords8)) return lastError_ = error, false;
-    DecodeRecords(bytes, kSlot8RecordSize, loaded.Slot8Records, DecodeRaw<TOBSPSlot8Record>);
-    if (!read(slotRecords9)) return lastError_ = error, false;
-    DecodeRecords(bytes, kSlot9RecordSize, loaded.Slot9Records, DecodeRaw<TOBSPSlot9Record>);
-    if (!read(slotFaces)) return lastError_ = error, false;
-    DecodeRecords(bytes, kFaceRecordSize, loaded.Faces, DecodeFace);
-    if (!read(slotElements)) return lastError_ = error, false;
-    DecodeRecords(bytes, kElementRecordSize, loaded.Elements, DecodeU32);
-    if (!read(slotVertices)) return lastError_ = error, false;
-    DecodeRecords(bytes, kVertexRecordSize, loaded.Vertices, DecodeVertex);
-    if (!lumps.Read(slotLightmaps, header.slots[slotLightmaps], loaded.LightmapData, error)) {
-        return lastError_ = error, false;
-    }
-    loaded.LightmapCount = static_cast<std::int32_t>(
-        loaded.LightmapData.size() / (std::size_t(loaded.LightmapWidth) * std::size_t(loaded.LightmapHeight) * 3));
-
-    *this = std::move(loaded);
-    return true;
 }
 
 std::int32_t TOBSPMap::TextureCount() const { return static_cast<std::int32_t>(TextureNames.size()); }

@@ -1,6 +1,7 @@
 #pragma once
 // TOBSPMap: reads an OBSP map from a stream into typed arrays and hands the
 // records out through index-checked accessors.
+// Failure policy: LoadFromStream returns false with LastError(); nothing else throws on a bad file.
 #include <cstdint>
 #include <istream>
 #include <string>

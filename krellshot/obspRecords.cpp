@@ -1,156 +1,136 @@
 #include "obspRecords.h"
 
-#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace krellshot {
 namespace {
 
-std::uint32_t LoadU32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+template <std::size_t N>
+void ReadBytes(common::ByteReader& in, std::array<std::uint8_t, N>& bytes) {
+    in.bytes(bytes.data(), N);
 }
-std::int32_t LoadI32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadU32(p)); }
-float LoadF32(const std::uint8_t* p) {
-    const std::uint32_t bits = LoadU32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-void StoreU32(std::uint32_t value, std::uint8_t* p) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-void StoreI32(std::int32_t value, std::uint8_t* p) { StoreU32(static_cast<std::uint32_t>(value), p); }
-void StoreF32(float value, std::uint8_t* p) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    StoreU32(bits, p);
-}
-template <typename Array>
-void LoadBytes(Array& out, const std::uint8_t* p) {
-    std::memcpy(out.data(), p, out.size());
-}
-template <typename Array>
-void StoreBytes(const Array& in, std::uint8_t* p) {
-    std::memcpy(p, in.data(), in.size());
+template <std::size_t N>
+void WriteBytes(common::ByteSink& out, const std::array<std::uint8_t, N>& bytes) {
+    out.raw(bytes.data(), N);
 }
 
 }  // namespace
 
-TOBSPPlane DecodePlane(const std::uint8_t* b) {
-    TOBSPPlane plane;
-    for (int i = 0; i < 3; ++i) plane.normal[i] = LoadF32(b + 4 * i);
-    plane.distance = LoadF32(b + 12);
-    return plane;
-}
-
-TOBSPNode DecodeNode(const std::uint8_t* b) {
-    TOBSPNode node;
-    node.plane = LoadI32(b);
-    node.positiveChild = LoadI32(b + 4);
-    node.negativeChild = LoadI32(b + 8);
-    LoadBytes(node.unread, b + 12);
-    return node;
-}
-
-TOBSPLeaf DecodeLeaf(const std::uint8_t* b) {
-    TOBSPLeaf leaf;
-    LoadBytes(leaf.unreadHead, b);
-    leaf.firstFace = LoadI32(b + 16);
-    leaf.faceCount = LoadI32(b + 20);
-    LoadBytes(leaf.unreadTail, b + 24);
-    return leaf;
-}
-
-TOBSPFace DecodeFace(const std::uint8_t* b) {
-    TOBSPFace face;
-    face.type = b[0];
-    face.texture = LoadI32(b + 1);
-    LoadBytes(face.unreadA, b + 5);
-    face.lightmap = LoadI32(b + 9);
-    LoadBytes(face.unreadB, b + 13);
-    face.firstElement = LoadI32(b + 49);
-    face.elementCount = LoadU32(b + 53);
-    face.firstVertex = LoadI32(b + 57);
-    face.vertexCount = LoadI32(b + 61);
-    LoadBytes(face.unreadC, b + 65);
-    return face;
-}
-
-TOBSPVertex DecodeVertex(const std::uint8_t* b) {
-    TOBSPVertex vertex;
-    for (int i = 0; i < 3; ++i) vertex.position[i] = LoadF32(b + 4 * i);
-    vertex.textureST[0] = LoadF32(b + 12);
-    vertex.textureST[1] = LoadF32(b + 16);
-    vertex.lightmapST[0] = LoadF32(b + 20);
-    vertex.lightmapST[1] = LoadF32(b + 24);
-    LoadBytes(vertex.unread, b + 28);
-    for (int i = 0; i < 3; ++i) vertex.normal[i] = LoadF32(b + 52 + 4 * i);
-    for (int i = 0; i < 3; ++i) vertex.colour[i] = b[64 + i];
-    vertex.unreadLast = b[67];
-    return vertex;
-}
-
-TOBSPHeader DecodeHeader(const std::uint8_t* b) {
+TOBSPHeader ReadHeader(common::ByteReader& in) {
     TOBSPHeader header;
-    header.magic = LoadU32(b);
-    header.version = LoadI32(b + 4);
-    for (int k = 0; k < kOBSPSlotCount; ++k) {
-        header.slots[k].offset = LoadI32(b + 8 + 8 * k);
-        header.slots[k].length = LoadI32(b + 12 + 8 * k);
+    header.magic = in.u32le();
+    header.version = in.i32le();
+    for (TOBSPLumpSlot& slot : header.slots) {
+        slot.offset = in.i32le();
+        slot.length = in.i32le();
     }
     return header;
 }
 
-void EncodePlane(const TOBSPPlane& plane, std::uint8_t* out) {
-    for (int i = 0; i < 3; ++i) StoreF32(plane.normal[i], out + 4 * i);
-    StoreF32(plane.distance, out + 12);
-}
-
-void EncodeNode(const TOBSPNode& node, std::uint8_t* out) {
-    StoreI32(node.plane, out);
-    StoreI32(node.positiveChild, out + 4);
-    StoreI32(node.negativeChild, out + 8);
-    StoreBytes(node.unread, out + 12);
-}
-
-void EncodeLeaf(const TOBSPLeaf& leaf, std::uint8_t* out) {
-    StoreBytes(leaf.unreadHead, out);
-    StoreI32(leaf.firstFace, out + 16);
-    StoreI32(leaf.faceCount, out + 20);
-    StoreBytes(leaf.unreadTail, out + 24);
-}
-
-void EncodeFace(const TOBSPFace& face, std::uint8_t* out) {
-    out[0] = face.type;
-    StoreI32(face.texture, out + 1);
-    StoreBytes(face.unreadA, out + 5);
-    StoreI32(face.lightmap, out + 9);
-    StoreBytes(face.unreadB, out + 13);
-    StoreI32(face.firstElement, out + 49);
-    StoreU32(face.elementCount, out + 53);
-    StoreI32(face.firstVertex, out + 57);
-    StoreI32(face.vertexCount, out + 61);
-    StoreBytes(face.unreadC, out + 65);
-}
-
-void EncodeVertex(const TOBSPVertex& vertex, std::uint8_t* out) {
-    for (int i = 0; i < 3; ++i) StoreF32(vertex.position[i], out + 4 * i);
-    StoreF32(vertex.textureST[0], out + 12);
-    StoreF32(vertex.textureST[1], out + 16);
-    StoreF32(vertex.lightmapST[0], out + 20);
-    StoreF32(vertex.lightmapST[1], out + 24);
-    StoreBytes(vertex.unread, out + 28);
-    for (int i = 0; i < 3; ++i) StoreF32(vertex.normal[i], out + 52 + 4 * i);
-    for (int i = 0; i < 3; ++i) out[64 + i] = vertex.colour[i];
-    out[67] = vertex.unreadLast;
-}
-
-void EncodeHeader(const TOBSPHeader& header, std::uint8_t* out) {
-    StoreU32(header.magic, out);
-    StoreI32(header.version, out + 4);
-    for (int k = 0; k < kOBSPSlotCount; ++k) {
-        StoreI32(header.slots[k].offset, out + 8 + 8 * k);
-        StoreI32(header.slots[k].length, out + 12 + 8 * k);
+void WriteHeader(common::ByteSink& out, const TOBSPHeader& header) {
+    out.u32(header.magic);
+    out.i32(header.version);
+    for (const TOBSPLumpSlot& slot : header.slots) {
+        out.i32(slot.offset);
+        out.i32(slot.length);
     }
+}
+
+void ReadRecord(common::ByteReader& in, TOBSPPlane& plane) {
+    for (float& n : plane.normal) n = in.f32le();
+    plane.distance = in.f32le();
+}
+
+void WriteRecord(common::ByteSink& out, const TOBSPPlane& plane) {
+    for (const float n : plane.normal) out.f32(n);
+    out.f32(plane.distance);
+}
+
+void ReadRecord(common::ByteReader& in, TOBSPNode& node) {
+    node.plane = in.i32le();
+    node.positiveChild = in.i32le();
+    node.negativeChild = in.i32le();
+    ReadBytes(in, node.unread);
+}
+
+void WriteRecord(common::ByteSink& out, const TOBSPNode& node) {
+    out.i32(node.plane);
+    out.i32(node.positiveChild);
+    out.i32(node.negativeChild);
+    WriteBytes(out, node.unread);
+}
+
+void ReadRecord(common::ByteReader& in, TOBSPLeaf& leaf) {
+    ReadBytes(in, leaf.unreadHead);
+    leaf.firstFace = in.i32le();
+    leaf.faceCount = in.i32le();
+    ReadBytes(in, leaf.unreadTail);
+}
+
+void WriteRecord(common::ByteSink& out, const TOBSPLeaf& leaf) {
+    WriteBytes(out, leaf.unreadHead);
+    out.i32(leaf.firstFace);
+    out.i32(leaf.faceCount);
+    WriteBytes(out, leaf.unreadTail);
+}
+
+void ReadRecord(common::ByteReader& in, TOBSPFace& face) {
+    face.type = in.u8();
+    face.texture = in.i32le();
+    ReadBytes(in, face.unreadA);
+    face.lightmap = in.i32le();
+    ReadBytes(in, face.unreadB);
+    face.firstElement = in.i32le();
+    face.elementCount = in.u32le();
+    face.firstVertex = in.i32le();
+    face.vertexCount = in.i32le();
+    ReadBytes(in, face.unreadC);
+}
+
+void WriteRecord(common::ByteSink& out, const TOBSPFace& face) {
+    out.u8(face.type);
+    out.i32(face.texture);
+    WriteBytes(out, face.unreadA);
+    out.i32(face.lightmap);
+    WriteBytes(out, face.unreadB);
+    out.i32(face.firstElement);
+    out.u32(face.elementCount);
+    out.i32(face.firstVertex);
+    out.i32(face.vertexCount);
+    WriteBytes(out, face.unreadC);
+}
+
+void ReadRecord(common::ByteReader& in, TOBSPVertex& vertex) {
+    for (float& p : vertex.position) p = in.f32le();
+    for (float& st : vertex.textureST) st = in.f32le();
+    for (float& st : vertex.lightmapST) st = in.f32le();
+    ReadBytes(in, vertex.unread);
+    for (float& n : vertex.normal) n = in.f32le();
+    for (std::uint8_t& c : vertex.colour) c = in.u8();
+    vertex.unreadLast = in.u8();
+}
+
+void WriteRecord(common::ByteSink& out, const TOBSPVertex& vertex) {
+    for (const float p : vertex.position) out.f32(p);
+    for (const float st : vertex.textureST) out.f32(st);
+    for (const float st : vertex.lightmapST) out.f32(st);
+    WriteBytes(out, vertex.unread);
+    for (const float n : vertex.normal) out.f32(n);
+    for (const std::uint8_t c : vertex.colour) out.u8(c);
+    out.u8(vertex.unreadLast);
+}
+
+void ReadRecord(common::ByteReader& in, TOBSPSlot8Record& record) { ReadBytes(in, record.bytes); }
+void WriteRecord(common::ByteSink& out, const TOBSPSlot8Record& record) { WriteBytes(out, record.bytes); }
+void ReadRecord(common::ByteReader& in, TOBSPSlot9Record& record) { ReadBytes(in, record.bytes); }
+void WriteRecord(common::ByteSink& out, const TOBSPSlot9Record& record) { WriteBytes(out, record.bytes); }
+void ReadRecord(common::ByteReader& in, std::uint32_t& value) { value = in.u32le(); }
+void WriteRecord(common::ByteSink& out, std::uint32_t value) { out.u32(value); }
+
+void FailRecordSize(std::size_t storedSize) {
+    throw std::logic_error("an OBSP record's layout does not match its stored size of " +
+                           std::to_string(storedSize) + " bytes");
 }
 
 const char* OBSPSlotName(int slot) {

@@ -2,28 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "obspRecords.h"
 
 namespace krellshot {
 namespace {
-
-template <typename Record, typename Encode>
-std::vector<std::uint8_t> EncodeRecords(const std::vector<Record>& records, std::size_t size, Encode encode) {
-    std::vector<std::uint8_t> bytes(records.size() * size);
-    for (std::size_t i = 0; i < records.size(); ++i) encode(records[i], bytes.data() + i * size);
-    return bytes;
-}
-
-void EncodeU32(std::uint32_t value, std::uint8_t* out) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-template <typename Raw>
-void EncodeRaw(const Raw& record, std::uint8_t* out) {
-    std::memcpy(out, record.bytes.data(), record.bytes.size());
-}
 
 const int kWrittenSlots[] = {slotTextureNames, slotPlanes, slotNodes,    slotLeaves,   slotValues6,  slotValues7,
                              slotRecords8,     slotRecords9, slotFaces, slotElements, slotVertices, slotLightmaps};
@@ -72,43 +55,43 @@ TOBSPWriteResult Layout(const std::string& entityText, const std::vector<std::ve
         header.slots[slot] = {static_cast<std::int32_t>(cursor), static_cast<std::int32_t>(length)};
         cursor += length;
     }
-    result.bytes.assign(cursor, 0);
-    EncodeHeader(header, result.bytes.data());
-    std::memcpy(result.bytes.data() + result.entityOffset, entityText.data(), entityText.size());
+    common::ByteSink out;
+    out.reserve(cursor);
+    WriteHeader(out, header);
+    out.fill(padding, 0);
+    out.text(entityText);
+    out.fill(1 + tails[slotEntities], 0);  // the NUL that ends the text, then the tail
     for (std::size_t i = 0; i < lumps.size(); ++i) {
         const int slot = kWrittenSlots[i];
-        std::uint8_t* out = result.bytes.data() + header.slots[slot].offset;
-        if (!lumps[i].empty()) std::memcpy(out, lumps[i].data(), lumps[i].size());
-        std::fill(out + lumps[i].size(), out + lumps[i].size() + tails[slot], TailFiller(slot));
+        out.raw(lumps[i].data(), lumps[i].size());
+        out.fill(tails[slot], TailFiller(slot));
     }
+    result.bytes = out.take();
     return result;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeLump(const TOBSPMap& map, int slot) {
+    common::ByteSink out;
     switch (slot) {
-        case slotTextureNames: {
-            std::vector<std::uint8_t> bytes;
-            for (const auto& name : map.TextureNames) {
-                bytes.insert(bytes.end(), name.begin(), name.end());
-                bytes.push_back(0);
-            }
-            return bytes;
-        }
-        case slotPlanes: return EncodeRecords(map.Planes, kPlaneRecordSize, EncodePlane);
-        case slotNodes: return EncodeRecords(map.Nodes, kNodeRecordSize, EncodeNode);
-        case slotLeaves: return EncodeRecords(map.Leaves, kLeafRecordSize, EncodeLeaf);
-        case slotValues6: return EncodeRecords(map.Slot6Values, kValueRecordSize, EncodeU32);
-        case slotValues7: return EncodeRecords(map.Slot7Values, kValueRecordSize, EncodeU32);
-        case slotRecords8: return EncodeRecords(map.Slot8Records, kSlot8RecordSize, EncodeRaw<TOBSPSlot8Record>);
-        case slotRecords9: return EncodeRecords(map.Slot9Records, kSlot9RecordSize, EncodeRaw<TOBSPSlot9Record>);
-        case slotFaces: return EncodeRecords(map.Faces, kFaceRecordSize, EncodeFace);
-        case slotElements: return EncodeRecords(map.Elements, kElementRecordSize, EncodeU32);
-        case slotVertices: return EncodeRecords(map.Vertices, kVertexRecordSize, EncodeVertex);
+        case slotTextureNames:
+            for (const auto& name : map.TextureNames) out.cString(name);
+            break;
+        case slotPlanes: WriteRecords(out, map.Planes, kPlaneRecordSize); break;
+        case slotNodes: WriteRecords(out, map.Nodes, kNodeRecordSize); break;
+        case slotLeaves: WriteRecords(out, map.Leaves, kLeafRecordSize); break;
+        case slotValues6: WriteRecords(out, map.Slot6Values, kValueRecordSize); break;
+        case slotValues7: WriteRecords(out, map.Slot7Values, kValueRecordSize); break;
+        case slotRecords8: WriteRecords(out, map.Slot8Records, kSlot8RecordSize); break;
+        case slotRecords9: WriteRecords(out, map.Slot9Records, kSlot9RecordSize); break;
+        case slotFaces: WriteRecords(out, map.Faces, kFaceRecordSize); break;
+        case slotElements: WriteRecords(out, map.Elements, kElementRecordSize); break;
+        case slotVertices: WriteRecords(out, map.Vertices, kVertexRecordSize); break;
         case slotLightmaps: return map.LightmapData;
-        default: return {};
+        default: break;
     }
+    return out.take();
 }
 
 std::size_t FindFirstBlockOpener(const std::vector<std::uint8_t>& bytes, std::size_t limit) {

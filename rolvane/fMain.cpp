@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "scene/dce/collision_behaviour.h"
+#include "scene/viewer/keyboard.h"
 
 namespace rolvane {
 
@@ -126,6 +127,11 @@ std::vector<std::string> TForm1::TakeShownMessages() { return std::exchange(show
 void TForm1::Show(const std::string& text) {
     shown_.push_back(text);
     if (ShowMessageBox) ShowMessageBox(text);
+}
+
+void UseViewerKeyboard(TForm1& form) {
+    form.IsCharKeyDown = viewer::IsCharKeyDown;
+    form.IsVirtualKeyDown = viewer::IsVirtualKeyDown;
 }
 
 }  // namespace rolvane

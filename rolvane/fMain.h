@@ -81,6 +81,12 @@ public:
     std::function<void(const std::string& text)> ShowMessageBox;
     // Seed source of the speed gem's places (the clock unless replaying).
     TBrilliantBonuses::SeedSource GemSeedSource = TBrilliantBonuses::ClockSeed;
+    // Whether the key typing this character is down (the program asks the
+    // viewer's keyboard). Unset: no key is down.
+    std::function<bool(char32_t c)> IsCharKeyDown;
+    // Whether the key with this Windows virtual-key code is down. Unset: no
+    // key is down.
+    std::function<bool(int virtualKey)> IsVirtualKeyDown;
 
     // --- handlers ---
     void FormCreate();  // throws when a model or picture cannot be read
@@ -107,6 +113,8 @@ public:
 
 private:
     void Show(const std::string& text);
+    bool CharKeyDown(char32_t c) const { return IsCharKeyDown && IsCharKeyDown(c); }
+    bool VirtualKeyDown(int virtualKey) const { return IsVirtualKeyDown && IsVirtualKeyDown(virtualKey); }
 
     std::string programFolder_;
     bool terminated_ = false;
@@ -120,6 +128,10 @@ private:
     double currentTime_ = 0.0;
     std::vector<std::string> shown_;
 };
+
+// Wires the form's key hooks to the viewer's keyboard (the real one, or the
+// scripted one of a replay).
+void UseViewerKeyboard(TForm1& form);
 
 // Seconds without a reported touch after which the monster contact is over.
 inline constexpr double kMonsterContactGap = 0.25;

@@ -13,13 +13,24 @@ constexpr float kDriveFactor = 500.0f;
 constexpr std::int32_t kHeroSpeedCap = 500;
 constexpr std::int32_t kSpeedGain = 12;
 constexpr float kJumpSpeed = 10.0f;
-constexpr float kPutBackX = 166.0f;
+// Rolling on to this x puts the hero back at the put-back place (its
+// depth is kept).
+constexpr float kPutBackFromX = 166.0f;
+constexpr float kPutBackX = 80.0f;
+constexpr float kPutBackY = 20.0f;
 constexpr float kDeathY = -40.0f;
 constexpr float kZoomDistance = 50.0f;
 constexpr float kStandingSpeedSquared = 0.1f;
+// Taken gems and the beaten monster move away to this x.
 constexpr float kGoneX = 1000.0f;
+// The jump gem sends the hero back here.
+const glm::vec3 kJumpGemSendsTo(20.0f, 5.0f, 0.0f);
+constexpr float kPowerGrowth = 1.5f;
+// Beating the monster brings the win marker over the oven and raises the
+// jump.
+constexpr float kWinMarkerShownX = -5.0f;
+constexpr std::int32_t kPoweredJumpHeight = 12;
 constexpr float kWinMarkerRadius = 0.5f;
-constexpr int kEscapeKey = 27;  // virtual key
 }  // namespace
 
 void TForm1::GLCadencer1Progress(double deltaTime, double newTime) {
@@ -27,9 +38,9 @@ void TForm1::GLCadencer1Progress(double deltaTime, double newTime) {
     HandleInput(deltaTime);
     UpdateHeroAnimation();
     CollisionManager1.CheckCollisions();
-    if (DCPlayer->Position.x >= kPutBackX) {
-        DCPlayer->Position.x = 80.0f;
-        DCPlayer->Position.y = 20.0f;
+    if (DCPlayer->Position.x >= kPutBackFromX) {
+        DCPlayer->Position.x = kPutBackX;
+        DCPlayer->Position.y = kPutBackY;
     }
     if (DCPlayer->Position.y < kDeathY && !deathShown_) {
         // Falling goes on for ever, so the message comes once and the game
@@ -46,25 +57,25 @@ void TForm1::HandleInput(double deltaTime) {
     glm::vec3 drive(0.0f);
     TGLActor& hero = *PlayerNPC->Hero;
     keysRead_ = {};
-    if (viewer::IsCharKeyDown(U'-')) {
+    if (CharKeyDown(U'-')) {
         keysRead_.Zoom = true;
         CamCamera->Position.z = kZoomDistance;
     }
-    if (viewer::IsCharKeyDown(U'd') || viewer::IsCharKeyDown(U'в')) {
+    if (CharKeyDown(U'd') || CharKeyDown(U'в')) {
         keysRead_.Right = true;
         drive.x = static_cast<float>(HeroSpeed * deltaTime * kDriveFactor);
         hero.SetPitchAngle(hero.PitchAngle() == -360.0f ? -1.0f : hero.PitchAngle() - 1.0f);
     }
-    if (viewer::IsCharKeyDown(U'a') || viewer::IsCharKeyDown(U'ф')) {
+    if (CharKeyDown(U'a') || CharKeyDown(U'ф')) {
         keysRead_.Left = true;
         drive.x = static_cast<float>(-HeroSpeed * deltaTime * kDriveFactor);
         hero.SetPitchAngle(hero.PitchAngle() == 360.0f ? 1.0f : hero.PitchAngle() + 1.0f);
     }
-    if (viewer::IsCharKeyDown(U'w') || viewer::IsCharKeyDown(U'ц')) {
+    if (CharKeyDown(U'w') || CharKeyDown(U'ц')) {
         keysRead_.Jump = true;
         PlayerBody().Jump(static_cast<float>(JumpHeight), kJumpSpeed);
     }
-    if (viewer::IsVirtualKeyDown(kEscapeKey)) {
+    if (VirtualKeyDown(viewer::kVirtualKeyEscape)) {
         keysRead_.Escape = true;
         terminated_ = true;
     }
@@ -85,11 +96,11 @@ void TForm1::CollisionManager1Collision(TGLBaseSceneObject& object1, TGLBaseScen
     if (isPair(PlayerNPC->PowerGem)) {
         HasPower = true;
         PlayerNPC->PowerGem->Position.x = kGoneX;
-        PlayerNPC->Hero->Scale *= 1.5f;
+        PlayerNPC->Hero->Scale *= kPowerGrowth;
     }
     if (isPair(PlayerNPC->JumpGem)) {
         PlayerNPC->JumpGem->Position.x = kGoneX;
-        DCPlayer->Position = {20.0f, 5.0f, 0.0f};
+        DCPlayer->Position = kJumpGemSendsTo;
     }
     if (isPair(PlayerNPC->SpeedGem)) {
         BrilliantBonuses->PlaceSpeedGem(*PlayerNPC->SpeedGem);
@@ -101,8 +112,8 @@ void TForm1::DCPlayerBehaviours0Collision(TGLBaseSceneObject* objectHit) {
     if (objectHit != DCMonster) return;
     if (HasPower) {
         DCMonster->Position.x = kGoneX;
-        PlayerNPC->WinMarker->Position.x = -5.0f;
-        JumpHeight = 12;
+        PlayerNPC->WinMarker->Position.x = kWinMarkerShownX;
+        JumpHeight = kPoweredJumpHeight;
         return;
     }
     // The hero keeps pressing against the monster for many steps: one

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -103,70 +104,96 @@ private:
     std::vector<std::string> deferred_;
 };
 
-int Run(const TProgramOptions& options) {
-    const bool headless = options.Headless;
-    std::unique_ptr<TScriptedKeys> script;
-    if (!options.InputFile.empty())
-        script = std::make_unique<TScriptedKeys>(ParseInputScript(ReadTextFile(options.InputFile), options.InputFile));
-    std::ofstream trace;
-    if (!options.TraceFile.empty()) {
-        trace.open(options.TraceFile, std::ios::binary | std::ios::trunc);
-        if (!trace) throw std::runtime_error("Cannot write the trace file " + options.TraceFile);
-    }
-    if (!options.ScreenshotDir.empty()) std::filesystem::create_directories(options.ScreenshotDir);
+// One run of the game. Start-up throws; the entry reports it.
+class TGameRun {
+public:
+    explicit TGameRun(const TProgramOptions& options) : options_(options) {}
 
-    scene::viewer::SetApplicationTitle(kApplicationTitle);
-    TForm1 form(ProgramFolder(options));
-    if (options.Seed) {
-        // Replays re-seed from a counter that starts at the given seed.
-        form.GemSeedSource = [counter = *options.Seed]() mutable { return counter++; };
-    }
-    scene::viewer::TGLSceneViewer viewer(
-        headless ? scene::viewer::TViewerMode::Headless : scene::viewer::TViewerMode::Window, form.Caption,
-        form.ClientWidth, form.ClientHeight, scene::viewer::TWindowPlace{form.Left, form.Top});
-    viewer.Scene = &form.GLScene1;
-    viewer.Camera = form.CamCamera;
-    viewer.OnResize = [&form](int width, int height) {
-        form.ClientWidth = width;
-        form.ClientHeight = height;
-        form.FormResize(width + kFormFrameWidth);
-    };
-    form.GLSceneViewer1 = &viewer;
+    // The script, the trace, the form and its window, then FormCreate.
+    void Start() {
+        const TProgramOptions& options = options_;
+        const bool headless = options.Headless;
+        if (!options.InputFile.empty())
+            script_ = std::make_unique<TScriptedKeys>(ParseInputScript(ReadTextFile(options.InputFile), options.InputFile));
+        if (!options.TraceFile.empty()) {
+            trace_.open(options.TraceFile, std::ios::binary | std::ios::trunc);
+            if (!trace_) throw std::runtime_error("Cannot write the trace file " + options.TraceFile);
+        }
+        if (!options.ScreenshotDir.empty()) std::filesystem::create_directories(options.ScreenshotDir);
 
-    try {
+        scene::viewer::SetApplicationTitle(kApplicationTitle);
+        form_ = std::make_unique<TForm1>(ProgramFolder(options));
+        TForm1& form = *form_;
+        UseViewerKeyboard(form);
+        if (options.Seed) {
+            // Replays re-seed from a counter that starts at the given seed.
+            form.GemSeedSource = [counter = *options.Seed]() mutable { return counter++; };
+        }
+        viewer_ = std::make_unique<scene::viewer::TGLSceneViewer>(
+            headless ? scene::viewer::TViewerMode::Headless : scene::viewer::TViewerMode::Window, form.Caption,
+            form.ClientWidth, form.ClientHeight, scene::viewer::TWindowPlace{form.Left, form.Top});
+        scene::viewer::TGLSceneViewer& viewer = *viewer_;
+        viewer.Scene = &form.GLScene1;
+        viewer.Camera = form.CamCamera;
+        viewer.OnResize = [&form](int width, int height) {
+            form.ClientWidth = width;
+            form.ClientHeight = height;
+            form.FormResize(width + kFormFrameWidth);
+        };
+        form.GLSceneViewer1 = &viewer;
+
+        formCreating_ = true;
         form.FormCreate();
-    } catch (const std::exception& error) {
-        std::cerr << "rolvane: " << error.what() << "\n";
-        scene::viewer::ShowMessage(viewer, kApplicationTitle, error.what());
-        return 1;
+        formCreating_ = false;
     }
 
-    const TLoopPace pace = LoopPaceFor(options);
-    form.GLCadencer1.SetFixedStep(pace.Step);
-    scene::TStepPacer pacer(pace.Step, kMaxStepsPerLoop);
-    TStepRunner runner(form, viewer, options, script.get(), trace, pace.Step);
-    std::int64_t step = 0;
-    std::int64_t loop = 0;  // loops that ran steps
-    auto framesDone = [&] { return options.Frames && step >= *options.Frames; };
-    while (!framesDone() && !form.Terminated()) {
-        if (!viewer.ProcessEvents()) break;
-        const int due = pace.Paced ? pacer.StepsDue() : 1;
-        if (due == 0) {
-            // Nothing to draw until the next step: wait for it.
-            std::this_thread::sleep_for(pacer.UntilNextStep(scene::TStepPacer::TClock::now()));
-            continue;
-        }
-        for (int i = 0; i < due && !framesDone() && !form.Terminated(); ++i) {
-            const bool lastOfLoop = i + 1 == due || (options.Frames && step + 1 >= *options.Frames);
-            runner.Run(step, loop, lastOfLoop);
-            ++step;
-            // The time a message box stayed open is not game time.
-            if (runner.TakeBoxShown()) pacer.Discard();
-        }
-        ++loop;
+    // A failure of FormCreate is shown in the game's window too; one before
+    // the window exists, or in play, only on stderr.
+    void ShowFailure(const std::string& text) {
+        if (formCreating_) scene::viewer::ShowMessage(*viewer_, kApplicationTitle, text);
     }
-    return 0;
-}
+
+    // The loop, after Start, until the form ends or the frames are done.
+    int Loop() {
+        const TProgramOptions& options = options_;
+        TForm1& form = *form_;
+        scene::viewer::TGLSceneViewer& viewer = *viewer_;
+        const TLoopPace pace = LoopPaceFor(options);
+        form.GLCadencer1.SetFixedStep(pace.Step);
+        scene::TStepPacer pacer(pace.Step, kMaxStepsPerLoop);
+        TStepRunner runner(form, viewer, options, script_.get(), trace_, pace.Step);
+        std::int64_t step = 0;
+        std::int64_t loop = 0;  // loops that ran steps
+        auto framesDone = [&] { return options.Frames && step >= *options.Frames; };
+        while (!framesDone() && !form.Terminated()) {
+            if (!viewer.ProcessEvents()) break;
+            const int due = pace.Paced ? pacer.StepsDue() : 1;
+            if (due == 0) {
+                // Nothing to draw until the next step: wait for it.
+                std::this_thread::sleep_for(pacer.UntilNextStep(scene::TStepPacer::TClock::now()));
+                continue;
+            }
+            for (int i = 0; i < due && !framesDone() && !form.Terminated(); ++i) {
+                const bool lastOfLoop = i + 1 == due || (options.Frames && step + 1 >= *options.Frames);
+                runner.Run(step, loop, lastOfLoop);
+                ++step;
+                // The time a message box stayed open is not game time.
+                if (runner.TakeBoxShown()) pacer.Discard();
+            }
+            ++loop;
+        }
+        return 0;
+    }
+
+private:
+    const TProgramOptions& options_;
+    // Destroyed in the reverse order: the window before the form.
+    std::unique_ptr<TScriptedKeys> script_;
+    std::ofstream trace_;
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<scene::viewer::TGLSceneViewer> viewer_;
+    bool formCreating_ = false;
+};
 
 }  // namespace
 
@@ -186,10 +213,14 @@ int main(int argc, char** argv) {
         std::cout << "rolvane " << common::kProjectVersion << "\n";
         return 0;
     }
+    TGameRun run(options);
+    // Start-up (and play) throws; this is its one catch: the message on stderr (and FormCreate's in the window), exit 1.
     try {
-        return Run(options);
+        run.Start();
+        return run.Loop();
     } catch (const std::exception& error) {
         std::cerr << "rolvane: " << error.what() << "\n";
+        run.ShowFailure(error.what());
         return 1;
     }
 }

@@ -1,6 +1,5 @@
 #include "uPlayerNPC.h"
 
-#include "scene/core/paths.h"
 #include "scene/dce/collision_behaviour.h"
 #include "scene/dce/dce_behaviours.h"
 
@@ -22,7 +21,7 @@ TPlayerNPC::TPlayerNPC(const std::string& programFolder, TGLDummyCube& playerHol
 
 void TPlayerNPC::Dress(TGLBaseMesh& object, const std::string& modelFile, TGLMaterialLibrary& library,
                        const std::string& materialName, float roll) const {
-    object.LoadFromFile(NativePath(programFolder_ + modelFile));
+    object.LoadFromFile(programFolder_ + modelFile);
     object.MaterialLibrary = &library;
     object.Material.MaterialLibrary = &library;
     object.Material.LibMaterialName = materialName;

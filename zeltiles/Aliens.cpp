@@ -198,7 +198,6 @@ void BossDefeated() {
 
 void Init(TEnemyEngine& engine, const TLevel& level) {
     engine.Items.clear();
-    engine.Count = 0;
     for (std::size_t i = 0; i < level.EnemyCount && i < level.EnemySpawns.size(); ++i) {
         const auto& spawn = level.EnemySpawns[i];
         // An entry of an unknown kind has no enemy class: it is left out.
@@ -206,18 +205,17 @@ void Init(TEnemyEngine& engine, const TLevel& level) {
         if (!enemy) continue;
         enemy->Spawn(spawn.X, spawn.Y);
         engine.Items.push_back(std::move(enemy));
-        ++engine.Count;
     }
 }
 
 void Update(TEnemyEngine& engine, std::int32_t scrollX, std::int32_t scrollY) {
-    if (engine.Count == 0) return;
+    if (engine.Items.empty()) return;
 
     // Removal: the last element fills the hole, so a destroyed flyer is
     // replaced in its own slot by the bonus it drops. The loop stops at the
     // end of the list, also when the hole was the last slot.
     std::size_t i = 0;
-    while (i < engine.Count) {
+    while (i < engine.Items.size()) {
         TAlien& enemy = *engine.Items[i];
         if (!enemy.Dead) {
             ++i;
@@ -227,15 +225,13 @@ void Update(TEnemyEngine& engine, std::int32_t scrollX, std::int32_t scrollY) {
             auto bonus = std::make_unique<TBonus>();
             bonus->Spawn(enemy.X, enemy.Y);
             engine.Items.push_back(std::move(bonus));
-            ++engine.Count;
         }
-        --engine.Count;
         enemy.Killed();
-        engine.Items[i] = std::move(engine.Items[engine.Count]);
-        engine.Items.resize(engine.Count);
+        engine.Items[i] = std::move(engine.Items.back());
+        engine.Items.pop_back();
     }
 
-    for (std::size_t k = 0; k < engine.Count; ++k) {
+    for (std::size_t k = 0; k < engine.Items.size(); ++k) {
         TAlien& enemy = *engine.Items[k];
         const std::int32_t sx = enemy.X + scrollX;
         const std::int32_t sy = enemy.Y + scrollY;
@@ -245,24 +241,23 @@ void Update(TEnemyEngine& engine, std::int32_t scrollX, std::int32_t scrollY) {
 }
 
 void Draw(const TEnemyEngine& engine, std::int32_t scrollX, std::int32_t scrollY) {
-    for (std::size_t k = 0; k < engine.Count; ++k) {
-        TAlien& enemy = *engine.Items[k];
+    for (const auto& item : engine.Items) {
+        TAlien& enemy = *item;
         if (enemy.Active) enemy.Draw(enemy.X + scrollX, enemy.Y + scrollY);
     }
 }
 
 void CheckHero(const TEnemyEngine& engine, const TRect& heroBox) {
-    for (std::size_t k = 0; k < engine.Count; ++k) {
-        TAlien& enemy = *engine.Items[k];
+    for (const auto& item : engine.Items) {
+        TAlien& enemy = *item;
         if (enemy.Active && RectsMeet(heroBox, enemy.Box())) enemy.Touched();
     }
 }
 
 void CheckShots(const TEnemyEngine& engine, Tweapon& weapon) {
-    if (engine.Count == 0 || weapon.ShotCount == 0) return;
-    const std::size_t enemies = engine.Count;
-    for (std::size_t k = 0; k < enemies; ++k) {
-        TAlien& enemy = *engine.Items[k];
+    if (engine.Items.empty() || weapon.ShotCount == 0) return;
+    for (const auto& item : engine.Items) {
+        TAlien& enemy = *item;
         if (!enemy.Active || dynamic_cast<TBonus*>(&enemy)) continue;
         const std::int32_t shots = weapon.ShotCount;
         for (std::int32_t j = 0; j < shots; ++j) {

@@ -79,8 +79,9 @@ public:
 void BossDefeated();
 
 struct TEnemyEngine {
-    std::uint16_t Count = 0;
-    std::vector<std::unique_ptr<TAlien>> Items;  // exactly Count elements; owned
+    std::vector<std::unique_ptr<TAlien>> Items;  // owned
+    // The number of enemies in play.
+    std::uint16_t Count() const { return static_cast<std::uint16_t>(Items.size()); }
 };
 
 extern TEnemyEngine EnemyEngine;

@@ -1,7 +1,5 @@
 #include "GameMain.h"
 
-#include <cstdio>
-
 #include "Core_Input.h"
 #include "common/data_folder.h"
 #include "ddutil.h"
@@ -95,19 +93,13 @@ int GameMain(const RunOptions& options) {
     InputScript script;
     if (!options.inputFile.empty()) {
         std::string error;
-        if (!script.Load(options.inputFile, error)) {
-            std::fprintf(stderr, "zeltiles: %s\n", error.c_str());
-            return RunSetupFailed;
-        }
+        if (!script.TryLoad(options.inputFile, error)) throw RunSetupError(error);
         UseInputScript(&script);
     }
     RunRecorder recorder;
     {
         std::string error;
-        if (!recorder.Open(options, error)) {
-            std::fprintf(stderr, "zeltiles: %s\n", error.c_str());
-            return RunSetupFailed;
-        }
+        if (!recorder.Open(options, error)) throw RunSetupError(error);
     }
     ActiveRecorder = &recorder;
     SetAfterTickHook(RecordTick);

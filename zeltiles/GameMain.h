@@ -3,13 +3,21 @@
 // A tick is count, ReadInput, UpdateGame, RenderFrame, in this order; no
 // tick runs before LoadAssets has finished, and none inside another.
 #include <cstdint>
+#include <stdexcept>
 
 #include "platform/window.h"
 #include "run_options.h"
 
-// Runs the game until QuitRequested; the platform must be started. Returns
-// 0, or RunSetupFailed when the input script or an output file is unusable.
+// The input script or an output file of the run is unusable: the program's
+// entry prints the message and exits with RunSetupFailed.
+class RunSetupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 inline constexpr int RunSetupFailed = 2;
+
+// Runs the game until QuitRequested; the platform must be started. Returns
+// 0; throws RunSetupError, and FatalReadError for a file the game cannot read.
 int GameMain(const RunOptions& options);
 
 std::intptr_t MainWindowProc(platform::WindowHandle window, platform::MessageKind kind, std::uintptr_t param);

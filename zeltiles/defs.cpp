@@ -8,7 +8,7 @@ std::uint8_t QuitRequested = 0;
 std::uint16_t FrameCounter = 0;
 
 std::uint8_t ScreenState = ScreenSplash;
-std::uint8_t TitleLogoState = 0;
+std::uint8_t TitleLogoState = TitleLogoWaiting;
 std::int32_t TitleLogoY = 70;
 std::uint8_t LevelNumber = 1;
 std::int32_t ActionCountdown = -1;

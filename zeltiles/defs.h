@@ -19,6 +19,11 @@ inline constexpr std::uint8_t ScreenSplash = 0;
 inline constexpr std::uint8_t ScreenTitle = 1;
 inline constexpr std::uint8_t ScreenPlaying = 2;
 
+// The title logo.
+inline constexpr std::uint8_t TitleLogoWaiting = 0;  // for the fade-in to end
+inline constexpr std::uint8_t TitleLogoRising = 1;
+inline constexpr std::uint8_t TitleLogoComplete = 2;
+
 struct TStar {
     std::uint8_t Frame = 0;  // 0..12
     std::int16_t X = 0;
@@ -28,7 +33,7 @@ struct TStar {
 using TDelayedAction = void (*)();
 
 extern std::uint8_t ScreenState;       // 0 splash, 1 title, 2 playing
-extern std::uint8_t TitleLogoState;    // 0 waiting for the fade-in, 1 rising, 2 complete
+extern std::uint8_t TitleLogoState;    // TitleLogoWaiting, TitleLogoRising or TitleLogoComplete
 extern std::int32_t TitleLogoY;        // starts 70
 extern std::uint8_t LevelNumber;       // starts 1
 extern std::int32_t ActionCountdown;   // -1 when nothing is pending

@@ -75,7 +75,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
     return true;
 }
 
-bool InputScript::Load(const std::string& path, std::string& error) {
+bool InputScript::TryLoad(const std::string& path, std::string& error) {
     const auto bytes = common::ReadFileBytes(path);
     if (!bytes) {
         error = "cannot read input script " + path;

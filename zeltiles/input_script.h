@@ -11,9 +11,10 @@
 
 class InputScript {
 public:
-    // On failure returns false and error names the line.
+    // On failure returns false and error names the file or the line; the
+    // caller decides what a bad script means.
     bool Parse(const std::string& text, std::string& error);
-    bool Load(const std::string& path, std::string& error);
+    bool TryLoad(const std::string& path, std::string& error);
 
     // The keys held during the given tick.
     void KeysAt(std::uint64_t tick, platform::KeyboardState& state) const;

@@ -1,6 +1,7 @@
 #include "level.h"
 
 #include "common/file_bytes.h"
+#include "common/format_error.h"
 #include "defs.h"
 #include "fatal_error.h"
 #include "mainengine.h"
@@ -15,12 +16,8 @@ namespace {
 constexpr int CellSize = 32;
 constexpr std::uint8_t SolidLayer = 4;
 
-}  // namespace
-
-bool LoadFromBytes(TLevel& level, std::span<const std::uint8_t> bytes, std::string& error) {
-    TLevelFileData data;
-    if (!ParseLevelFile(bytes, data, error)) return false;
-
+// Takes over a whole decoded file; nothing is touched before it decoded.
+void Adopt(TLevel& level, TLevelFileData data) {
     level.TileCount = static_cast<std::uint16_t>(data.Tiles.size());
     level.Tiles = std::move(data.Tiles);
     level.CrystalCount = static_cast<std::uint16_t>(data.Crystals.size());
@@ -42,14 +39,30 @@ bool LoadFromBytes(TLevel& level, std::span<const std::uint8_t> bytes, std::stri
         }
     }
     BuildSolidGrid(level);
-    return true;
+}
+
+}  // namespace
+
+bool TryLoadFromBytes(TLevel& level, std::span<const std::uint8_t> bytes, std::string& error) {
+    try {
+        Adopt(level, ParseLevelFile(bytes, "level bytes"));
+        return true;
+    } catch (const common::FormatError& fault) {
+        error = fault.problem();
+        return false;
+    }
 }
 
 void LoadFromFile(TLevel& level, const std::string& fileName) {
     const auto bytes = common::ReadFileBytes(platform::GamePath(fileName));
     if (!bytes) RaiseFatalReadError(fileName, IoErrorFileNotFound, "cannot open the level file");
-    std::string error;
-    if (!LoadFromBytes(level, *bytes, error)) RaiseFatalReadError(fileName, IoErrorReadPastEnd, error);
+    TLevelFileData data;
+    try {
+        data = ParseLevelFile(*bytes, fileName);
+    } catch (const common::FormatError& fault) {
+        RaiseFatalReadError(fileName, IoErrorReadPastEnd, fault.problem());
+    }
+    Adopt(level, std::move(data));
 }
 
 void Clear(TLevel& level) {

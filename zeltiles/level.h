@@ -36,9 +36,10 @@ extern TLevel LogoLevel;  // the title logo; only its tiles are drawn
 // cannot be opened or that ends before its counts say is the fatal read
 // error; the record is then left as it was.
 void LoadFromFile(TLevel& level, const std::string& fileName);
-// The same from bytes already in memory; false with a message (and the
-// record unchanged) when the counts promise more bytes than there are.
-bool LoadFromBytes(TLevel& level, std::span<const std::uint8_t> bytes, std::string& error);
+// The same from bytes already in memory, as an optional load: false with a
+// message (and the record unchanged) when the counts promise more bytes than
+// there are.
+bool TryLoadFromBytes(TLevel& level, std::span<const std::uint8_t> bytes, std::string& error);
 void Clear(TLevel& level);
 void BuildSolidGrid(TLevel& level);
 void RemoveCrystal(TLevel& level, std::uint16_t index);

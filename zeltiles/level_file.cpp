@@ -1,105 +1,112 @@
 #include "level_file.h"
 
 #include "common/byte_reader.h"
+#include "common/byte_sink.h"
+#include "common/format_error.h"
 
 namespace {
 
 // Reads one 16-bit count and checks that its records are all present before
 // anything is decoded, so a short file never yields a half-filled list.
-bool ReadCount(common::ByteReader& reader, std::size_t recordSize, const char* listName, std::size_t& count,
-               std::string& error) {
+std::size_t ReadCount(common::ByteReader& reader, std::size_t recordSize, const char* listName,
+                      const std::string& fileName) {
     if (!reader.has(2)) {
-        error = std::string("file ends before the ") + listName + " count (offset " +
-                std::to_string(reader.position()) + ")";
-        return false;
+        throw common::FormatError(fileName, std::string("file ends before the ") + listName + " count (offset " +
+                                                std::to_string(reader.position()) + ")");
     }
-    count = reader.u16le();
+    const std::size_t count = reader.u16le();
     const std::size_t needed = count * recordSize;
     if (!reader.has(needed)) {
-        error = std::to_string(count) + " " + listName + " entries need " + std::to_string(needed) +
-                " bytes but only " + std::to_string(reader.remaining()) + " remain";
-        return false;
+        throw common::FormatError(fileName, std::to_string(count) + " " + listName + " entries need " +
+                                                std::to_string(needed) + " bytes but only " +
+                                                std::to_string(reader.remaining()) + " remain");
     }
-    return true;
+    return count;
 }
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
+// One entry of each list, field by field in file order: the record layouts.
+void ReadEntry(common::ByteReader& in, TTileEntry& tile) {
+    tile.Column = in.u8();
+    tile.Row = in.u8();
+    tile.TileIndex = in.u8();
+    tile.Layer = in.u8();
+}
+void WriteEntry(common::ByteSink& out, const TTileEntry& tile) {
+    out.u8(tile.Column);
+    out.u8(tile.Row);
+    out.u8(tile.TileIndex);
+    out.u8(tile.Layer);
+}
+
+void ReadEntry(common::ByteReader& in, TCrystalEntry& crystal) {
+    crystal.X = in.u16le();
+    crystal.Y = in.u16le();
+}
+void WriteEntry(common::ByteSink& out, const TCrystalEntry& crystal) {
+    out.u16(crystal.X);
+    out.u16(crystal.Y);
+}
+
+void ReadEntry(common::ByteReader& in, TLevelObject& object) {
+    object.Left = in.u16le();
+    object.Right = in.u16le();
+    object.Top = in.u16le();
+    object.Bottom = in.u16le();
+    object.Kind = in.u8();
+}
+void WriteEntry(common::ByteSink& out, const TLevelObject& object) {
+    out.u16(object.Left);
+    out.u16(object.Right);
+    out.u16(object.Top);
+    out.u16(object.Bottom);
+    out.u8(object.Kind);
+}
+
+void ReadEntry(common::ByteReader& in, TEnemyEntry& enemy) {
+    enemy.X = in.u16le();
+    enemy.Y = in.u16le();
+    enemy.Kind = in.u8();
+}
+void WriteEntry(common::ByteSink& out, const TEnemyEntry& enemy) {
+    out.u16(enemy.X);
+    out.u16(enemy.Y);
+    out.u8(enemy.Kind);
+}
+
+// A counted list: its 16-bit count, then the entries.
+template <typename Entry>
+std::vector<Entry> ReadList(common::ByteReader& reader, std::size_t entrySize, const char* listName,
+                            const std::string& fileName) {
+    std::vector<Entry> entries(ReadCount(reader, entrySize, listName, fileName));
+    for (Entry& entry : entries) ReadEntry(reader, entry);
+    return entries;
+}
+template <typename Entry>
+void WriteList(common::ByteSink& out, const std::vector<Entry>& entries) {
+    out.u16(static_cast<std::uint16_t>(entries.size()));
+    for (const Entry& entry : entries) WriteEntry(out, entry);
 }
 
 }  // namespace
 
-bool ParseLevelFile(std::span<const std::uint8_t> bytes, TLevelFileData& out, std::string& error) {
+TLevelFileData ParseLevelFile(std::span<const std::uint8_t> bytes, const std::string& fileName) {
     common::ByteReader reader(bytes);
     TLevelFileData data;
-    std::size_t count = 0;
-
-    if (!ReadCount(reader, TileEntrySize, "tile", count, error)) return false;
-    data.Tiles.resize(count);
-    for (auto& tile : data.Tiles) {
-        tile.Column = reader.u8();
-        tile.Row = reader.u8();
-        tile.TileIndex = reader.u8();
-        tile.Layer = reader.u8();
-    }
-
-    if (!ReadCount(reader, CrystalEntrySize, "crystal", count, error)) return false;
-    data.Crystals.resize(count);
-    for (auto& crystal : data.Crystals) {
-        crystal.X = reader.u16le();
-        crystal.Y = reader.u16le();
-    }
-
-    if (!ReadCount(reader, LevelObjectSize, "level object", count, error)) return false;
-    data.Objects.resize(count);
-    for (auto& object : data.Objects) {
-        object.Left = reader.u16le();
-        object.Right = reader.u16le();
-        object.Top = reader.u16le();
-        object.Bottom = reader.u16le();
-        object.Kind = reader.u8();
-    }
-
-    if (!ReadCount(reader, EnemyEntrySize, "enemy", count, error)) return false;
-    data.Enemies.resize(count);
-    for (auto& enemy : data.Enemies) {
-        enemy.X = reader.u16le();
-        enemy.Y = reader.u16le();
-        enemy.Kind = reader.u8();
-    }
-
+    data.Tiles = ReadList<TTileEntry>(reader, TileEntrySize, "tile", fileName);
+    data.Crystals = ReadList<TCrystalEntry>(reader, CrystalEntrySize, "crystal", fileName);
+    data.Objects = ReadList<TLevelObject>(reader, LevelObjectSize, "level object", fileName);
+    data.Enemies = ReadList<TEnemyEntry>(reader, EnemyEntrySize, "enemy", fileName);
     data.TrailingBytes = reader.remaining();
-    out = std::move(data);
-    return true;
+    return data;
 }
 
 std::vector<std::uint8_t> EncodeLevelFile(const TLevelFileData& data) {
-    std::vector<std::uint8_t> out;
+    common::ByteSink out;
     out.reserve(8 + data.Tiles.size() * TileEntrySize + data.Crystals.size() * CrystalEntrySize +
                 data.Objects.size() * LevelObjectSize + data.Enemies.size() * EnemyEntrySize);
-    PutU16(out, static_cast<std::uint16_t>(data.Tiles.size()));
-    for (const auto& tile : data.Tiles) {
-        out.insert(out.end(), {tile.Column, tile.Row, tile.TileIndex, tile.Layer});
-    }
-    PutU16(out, static_cast<std::uint16_t>(data.Crystals.size()));
-    for (const auto& crystal : data.Crystals) {
-        PutU16(out, crystal.X);
-        PutU16(out, crystal.Y);
-    }
-    PutU16(out, static_cast<std::uint16_t>(data.Objects.size()));
-    for (const auto& object : data.Objects) {
-        PutU16(out, object.Left);
-        PutU16(out, object.Right);
-        PutU16(out, object.Top);
-        PutU16(out, object.Bottom);
-        out.push_back(object.Kind);
-    }
-    PutU16(out, static_cast<std::uint16_t>(data.Enemies.size()));
-    for (const auto& enemy : data.Enemies) {
-        PutU16(out, enemy.X);
-        PutU16(out, enemy.Y);
-        out.push_back(enemy.Kind);
-    }
-    return out;
+    WriteList(out, data.Tiles);
+    WriteList(out, data.Crystals);
+    WriteList(out, data.Objects);
+    WriteList(out, data.Enemies);
+    return out.take();
 }

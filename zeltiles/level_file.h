@@ -3,6 +3,7 @@
 // (tiles, crystals, level objects, enemies), no header. This part knows only
 // the bytes; the game's level record and its rules live in level.h. The level
 // tools share it, so it must not depend on the engine.
+// Failure policy: ParseLevelFile throws common::FormatError naming the file.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -54,10 +55,9 @@ struct TLevelFileData {
     std::size_t TrailingBytes = 0;  // bytes after the enemy list, never used
 };
 
-// Decodes a whole file. On failure (a count that promises more bytes than
-// are present) returns false, leaves out untouched and puts a message naming
-// the list and the missing bytes into error.
-bool ParseLevelFile(std::span<const std::uint8_t> bytes, TLevelFileData& out, std::string& error);
+// Decodes a whole file. A count that promises more bytes than are present
+// throws common::FormatError naming fileName, the list and the missing bytes.
+TLevelFileData ParseLevelFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
 
 // Encodes the four lists; every list must hold at most 65535 entries.
 std::vector<std::uint8_t> EncodeLevelFile(const TLevelFileData& data);

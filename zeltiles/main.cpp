@@ -45,11 +45,15 @@ int main(int argc, char** argv) {
     }
     if (!platform::InitPlatform(platform::PlatformOptions{options.headless, options.window})) return 1;
     ModuleShutdown shutdown;
+    // Start-up (and a file read later) throws; these are its only catches: the message, then its exit code.
     try {
-        // The quit path ends with 0 whatever the loop returned.
-        if (GameMain(options) == RunSetupFailed) return RunSetupFailed;
+        GameMain(options);
+    } catch (const RunSetupError& error) {
+        std::fprintf(stderr, "zeltiles: %s\n", error.what());
+        return RunSetupFailed;
     } catch (const FatalReadError& fatal) {
         return ReportFatalReadError(fatal);
     }
+    // The quit path ends with 0 whatever the loop returned.
     return 0;
 }

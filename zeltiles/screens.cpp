@@ -36,9 +36,9 @@ void UpdateSplash() {
 }
 
 void UpdateTitle() {
-    if (TitleLogoState == 1) TitleLogoY -= 2;
-    if (TitleLogoY <= TitleLogoTopY) TitleLogoState = 2;
-    if (TitleLogoState == 0 && !FadeInActive) TitleLogoState = 1;
+    if (TitleLogoState == TitleLogoRising) TitleLogoY -= 2;
+    if (TitleLogoY <= TitleLogoTopY) TitleLogoState = TitleLogoComplete;
+    if (TitleLogoState == TitleLogoWaiting && !FadeInActive) TitleLogoState = TitleLogoRising;
     if (FrameCounter % 2 != 0) return;
     for (auto& star : Stars) {
         if (star.Frame == StarLastFrame) {
@@ -55,7 +55,7 @@ void UpdateTitle() {
 void EnterTitleScreen() {
     ScreenState = ScreenTitle;
     FadeInActive = 1;
-    TitleLogoState = 0;
+    TitleLogoState = TitleLogoWaiting;
     TitleLogoY = TitleLogoStartY;
 }
 
@@ -72,7 +72,7 @@ void DrawSplash() {
 void DrawTitle() {
     ClearBackBuffer(0, 0, 0);
     BltSprite(0, TitleLogoY, LogoSurface);
-    if (TitleLogoState != 2) return;
+    if (TitleLogoState != TitleLogoComplete) return;
     for (const auto& star : Stars) BltSprite(star.X, star.Y, StarSurface, StarRect(star.Frame));
     // The logo's tiles by the tile rule, without scroll and 32 pixels lower.
     DrawTiles(LogoLevel, 0, 32);

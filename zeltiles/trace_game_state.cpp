@@ -45,8 +45,8 @@ void WriteLaser(common::JsonWriter& json) {
 
 void WriteEnemies(common::JsonWriter& json) {
     json.key("Enemies").beginArray();
-    for (std::size_t i = 0; i < EnemyEngine.Count && i < EnemyEngine.Items.size(); ++i) {
-        const TAlien& enemy = *EnemyEngine.Items[i];
+    for (const auto& item : EnemyEngine.Items) {
+        const TAlien& enemy = *item;
         json.beginObject()
             .field("Kind", EnemyKindName(enemy))
             .field("X", enemy.X)

@@ -44,6 +44,7 @@ int Bench(const std::string& scriptPath, long maxFrames) {
     rolvane::TScriptedKeys keys(rolvane::ParseInputScript(ReadText(scriptPath), scriptPath));
 
     rolvane::TForm1 form(ROLVANE_DATA_DIR);
+    rolvane::UseViewerKeyboard(form);
     std::string endMessage;
     form.ShowMessageBox = [&endMessage](const std::string& text) { endMessage = text; };
     form.GemSeedSource = [counter = 1u]() mutable { return counter++; };

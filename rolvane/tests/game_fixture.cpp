@@ -5,17 +5,16 @@
 namespace rolvane::test {
 
 GameTest::GameTest() {
-    scene::viewer::SetScriptedKeys({}, true);
+    form.IsCharKeyDown = [this](char32_t c) { return held_.count(c) > 0; };
+    form.IsVirtualKeyDown = [this](int key) {
+        return key == scene::viewer::kVirtualKeyEscape && held_.count(scene::viewer::kEscapeCharacter) > 0;
+    };
     std::uint32_t seed = 1;
     form.GemSeedSource = [seed]() mutable { return seed++; };
     form.ShowMessageBox = [this](const std::string& text) { boxes.push_back(text); };
     form.FormCreate();
     form.GLCadencer1.SetFixedStep(0.02);
 }
-
-GameTest::~GameTest() { scene::viewer::SetScriptedKeys({}, false); }
-
-void GameTest::HoldKeys(const std::set<char32_t>& keys) { scene::viewer::SetScriptedKeys(keys, true); }
 
 TDrawnBox DrawnBox(const scene::TGLBaseMesh& object) {
     TDrawnBox box;

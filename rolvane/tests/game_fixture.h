@@ -1,6 +1,6 @@
 #pragma once
-// A started game without a window: the keys come from a script, messages
-// are collected instead of shown.
+// A started game without a window: the keys come from a fake keyboard,
+// messages are collected instead of shown.
 #include <set>
 #include <string>
 #include <vector>
@@ -12,11 +12,13 @@
 namespace rolvane::test {
 
 class GameTest : public ::testing::Test {
+public:
+    // The characters whose keys are down from now on (Escape: '\x1b').
+    void HoldKeys(const std::set<char32_t>& keys) { held_ = keys; }
+
 protected:
     GameTest();
-    ~GameTest() override;
 
-    void HoldKeys(const std::set<char32_t>& keys);
     // n cadencer steps of dt seconds (keys as held).
     void Steps(int n, double dt = 0.02);
     scene::physics::TGLDCEDynamic& Body() { return form.PlayerBody(); }
@@ -24,6 +26,9 @@ protected:
 
     TForm1 form{ROLVANE_DATA_DIR};
     std::vector<std::string> boxes;  // every text shown, in order
+
+private:
+    std::set<char32_t> held_;
 };
 
 // The world box of what an object draws: frame 0 of its model under its

@@ -137,9 +137,8 @@ TEST_F(RulesTest, AGemOverTheLedgeHangsClearOfTheRollingBallAndWantsAJump) {
 // The hero on the upper ledge rolls right into the monster.
 void RollIntoMonster(GameTest& test, TForm1& form) {
     form.DCPlayer->Position = {130.0f, 13.6f, 0.0f};
-    scene::viewer::SetScriptedKeys({U'd'}, true);
+    test.HoldKeys({U'd'});
     for (int i = 0; i < 150; ++i) form.GLCadencer1.Progress();
-    (void)test;
 }
 
 TEST_F(RulesTest, MonsterWithoutPowerShowsTheLossOncePerContactAndChangesNothing) {
@@ -170,19 +169,18 @@ TEST_F(RulesTest, MonsterWithPowerLeavesAndRaisesTheJump) {
 }
 
 float JumpRise(GameTest& test, TForm1& form) {
-    scene::viewer::SetScriptedKeys({}, true);
+    test.HoldKeys({});
     form.DCPlayer->Position = {20.0f, 5.0f, 0.0f};
     for (int i = 0; i < 100; ++i) form.GLCadencer1.Progress();
     const float ground = form.DCPlayer->Position.y;
-    scene::viewer::SetScriptedKeys({U'w'}, true);
+    test.HoldKeys({U'w'});
     form.GLCadencer1.Progress();
-    scene::viewer::SetScriptedKeys({}, true);
+    test.HoldKeys({});
     float top = ground;
     for (int i = 0; i < 200; ++i) {
         form.GLCadencer1.Progress();
         top = std::max(top, form.DCPlayer->Position.y);
     }
-    (void)test;
     return top - ground;
 }
 
@@ -222,6 +220,30 @@ TEST_F(RulesTest, EscapeEndsTheGame) {
     HoldKeys({U'\x1b'});
     form.HandleInput(0.02);
     EXPECT_TRUE(form.Terminated());
+}
+
+// The rules ask only their hooks: the viewer's keyboard (scripted here to
+// say otherwise) is never read.
+TEST_F(RulesTest, KeysReachTheRulesOnlyThroughTheHooks) {
+    scene::viewer::SetScriptedKeys({U'a', U'\x1b'}, true);
+    const float start = form.DCPlayer->Position.x;
+    HoldKeys({U'd'});
+    Steps(50);
+    EXPECT_TRUE(form.KeysRead().Right);
+    EXPECT_FALSE(form.KeysRead().Left);
+    EXPECT_FALSE(form.Terminated());
+    EXPECT_GT(form.DCPlayer->Position.x, start + 1.0f) << "the held key rolls the hero right";
+
+    TForm1 unhooked(ROLVANE_DATA_DIR);
+    unhooked.GemSeedSource = [] { return 1u; };
+    unhooked.FormCreate();
+    unhooked.GLCadencer1.SetFixedStep(0.02);
+    scene::viewer::SetScriptedKeys({U'd', U'\x1b'}, true);
+    for (int i = 0; i < 50; ++i) unhooked.GLCadencer1.Progress();
+    scene::viewer::SetScriptedKeys({}, false);
+    EXPECT_FALSE(unhooked.KeysRead().Right) << "without hooks no key is down";
+    EXPECT_FALSE(unhooked.Terminated());
+    EXPECT_LT(std::abs(unhooked.DCPlayer->Position.x - start), 0.01f);
 }
 
 TEST_F(RulesTest, FallingBelowMinus40ShowsTheDeathOnceAndEndsTheGame) {

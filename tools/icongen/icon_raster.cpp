@@ -258,7 +258,7 @@ std::uint8_t ToByte(float value) { return static_cast<std::uint8_t>(std::lround(
 }  // namespace
 
 common::RgbImage RenderIcon(const IconSource& source, int size) {
-    if (size < 1 || size > kMaxIconSize) throw IconError("icon size " + std::to_string(size) + " out of range");
+    if (size < 1 || size > kMaxIconSize) throw common::SourceError("icon size " + std::to_string(size) + " out of range");
     SampleGrid grid(source.canvas, size * SamplesPerPixel(size));
     for (const Shape& shape : source.shapes)
         if (size >= shape.minSize && size <= shape.maxSize) grid.Draw(shape);

@@ -7,7 +7,7 @@
 
 namespace icongen {
 
-// An RGBA picture of size x size; throws IconError for a size outside 1..kMaxIconSize.
+// An RGBA picture of size x size; throws common::SourceError for a size outside 1..kMaxIconSize.
 common::RgbImage RenderIcon(const IconSource& source, int size);
 
 }  // namespace icongen

@@ -10,7 +10,7 @@
 namespace icongen {
 namespace {
 
-using Words = common::LineWords<IconError>;
+using Words = common::LineWords;
 
 // Only plain decimal numbers: no "inf", "nan" or hex, which strtof would take.
 bool IsNumber(const std::string& word) {
@@ -70,7 +70,7 @@ public:
             Words words(line, sourceName_, number);
             if (!words.done()) ReadCommand(words);
         }
-        if (source_.canvas <= 0) throw IconError(sourceName_ + ": no canvas");
+        if (source_.canvas <= 0) throw common::SourceError(sourceName_, "no canvas");
         return source_;
     }
 

@@ -3,15 +3,12 @@
 // solid or gradient paint, drawn in order, each optionally limited to some
 // output sizes. The format is described in README.md beside this file.
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace icongen {
+#include "common/source_error.h"
 
-struct IconError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+namespace icongen {
 
 // Straight (not premultiplied) colour, each channel 0..1.
 struct Rgba {
@@ -77,7 +74,7 @@ inline constexpr std::size_t kMaxPoints = 256;
 inline constexpr std::size_t kMaxStops = 16;
 inline constexpr int kMaxIconSize = 1024;
 
-// Throws IconError naming the source and line on any mistake.
+// Throws common::SourceError naming the source and line on any mistake.
 IconSource ParseIconSource(const std::string& text, const std::string& sourceName);
 
 }  // namespace icongen

@@ -2,11 +2,10 @@
 // writes OUTDIR/<size>x<size>/apps/NAME.png, the freedesktop icon theme layout.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "common/file_bytes.h"
 #include "common/png_writer.h"
 #include "icon_raster.h"
 #include "icon_source.h"
@@ -14,14 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::optional<int> ParseSize(const std::string& text) {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -40,7 +31,7 @@ int main(int argc, char** argv) {
     const fs::path source = argv[1];
     const fs::path outDir = argv[2];
     const std::string name = argv[3];
-    const auto text = ReadText(source);
+    const auto text = common::ReadFileText(source.string());
     if (!text) {
         std::fprintf(stderr, "icongen: cannot read %s\n", source.c_str());
         return 1;

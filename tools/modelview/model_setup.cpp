@@ -5,6 +5,7 @@
 
 #include <glm/common.hpp>
 
+#include "common/text_case.h"
 #include "scene/core/paths.h"
 
 using namespace scene;
@@ -119,7 +120,7 @@ bool StartAnimation(ShownModel& model, const std::string& name) {
     bool found = false;
     for (TGLActor* actor : model.actors) {
         actor->SwitchToAnimation(name, false);
-        if (SameTextIgnoringCase(actor->CurrentAnimation(), name)) {
+        if (common::EqualsIgnoreCase(actor->CurrentAnimation(), name)) {
             found = true;
             actor->AnimationMode = aamLoop;
         }

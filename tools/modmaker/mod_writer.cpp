@@ -26,21 +26,21 @@ std::uint16_t NotePeriod(int octave, int semitone) {
 }
 
 std::vector<std::uint8_t> EncodeMod(const Module& module) {
-    if (module.samples.size() > kMaxSamples) throw std::invalid_argument("more than 31 samples");
-    if (module.order.empty() || module.order.size() > 128) throw std::invalid_argument("order list needs 1 to 128 entries");
-    if (module.patterns.empty() || module.patterns.size() > 64) throw std::invalid_argument("1 to 64 patterns");
+    if (module.samples.size() > kMaxSamples) throw common::SourceError("more than 31 samples");
+    if (module.order.empty() || module.order.size() > 128) throw common::SourceError("order list needs 1 to 128 entries");
+    if (module.patterns.empty() || module.patterns.size() > 64) throw common::SourceError("1 to 64 patterns");
     for (std::uint8_t p : module.order)
-        if (p >= module.patterns.size()) throw std::invalid_argument("order names a missing pattern");
+        if (p >= module.patterns.size()) throw common::SourceError("order names a missing pattern");
 
     std::vector<std::uint8_t> out;
     PutText(out, module.title, 20);
     for (int i = 0; i < kMaxSamples; ++i) {
         Sample empty;
         const Sample& s = i < static_cast<int>(module.samples.size()) ? module.samples[i] : empty;
-        if (s.data.size() % 2 || s.data.size() > 131070) throw std::invalid_argument("sample '" + s.name + "' length must be even and below 128 KiB");
-        if (s.volume > 64) throw std::invalid_argument("sample volume above 64");
+        if (s.data.size() % 2 || s.data.size() > 131070) throw common::SourceError("sample '" + s.name + "' length must be even and below 128 KiB");
+        if (s.volume > 64) throw common::SourceError("sample volume above 64");
         if (s.loopLength && (s.loopStart % 2 || s.loopLength % 2 || s.loopStart + s.loopLength > s.data.size()))
-            throw std::invalid_argument("sample '" + s.name + "' loop outside its data");
+            throw common::SourceError("sample '" + s.name + "' loop outside its data");
         PutText(out, s.name, 22);
         PutBE16(out, s.data.size() / 2);
         out.push_back(0);  // finetune
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> EncodeMod(const Module& module) {
         for (const auto& row : pattern)
             for (const Cell& c : row) {
                 if (c.period > 0xFFF || c.sample > kMaxSamples || c.effect > 15)
-                    throw std::invalid_argument("pattern cell out of range");
+                    throw common::SourceError("pattern cell out of range");
                 out.push_back(static_cast<std::uint8_t>((c.sample & 0xF0) | (c.period >> 8)));
                 out.push_back(static_cast<std::uint8_t>(c.period & 0xFF));
                 out.push_back(static_cast<std::uint8_t>(((c.sample & 0x0F) << 4) | c.effect));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/source_error.h"
+
 namespace modmaker {
 
 constexpr int kChannels = 4;
@@ -35,10 +37,11 @@ struct Module {
     std::vector<std::uint8_t> order;
 };
 
-// Throws std::invalid_argument when the module does not fit the format.
+// Throws common::SourceError when the module does not fit the format.
 std::vector<std::uint8_t> EncodeMod(const Module& module);
 
-// Period of a note in the three-octave range: octave 1..3, semitone 0 (C)..11 (B).
+// Period of a note in the three-octave range: octave 1..3, semitone 0 (C)..11 (B);
+// std::invalid_argument outside it.
 std::uint16_t NotePeriod(int octave, int semitone);
 
 }  // namespace modmaker

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/line_words.h"
+
 namespace modmaker {
 namespace {
 
@@ -17,16 +19,10 @@ struct Options {
     double get(const std::string& key, double fallback, double low, double high) const {
         const auto found = values.find(key);
         if (found == values.end()) return fallback;
-        double v = 0;
-        try {
-            std::size_t used = 0;
-            v = std::stod(found->second, &used);
-            if (used != found->second.size()) throw std::invalid_argument("");
-        } catch (const std::logic_error&) {
-            throw std::invalid_argument("bad value for " + key);
-        }
-        if (!(v >= low && v <= high)) throw std::invalid_argument(key + " out of range");
-        return v;
+        const auto v = common::ParseNumber<double>(found->second);
+        if (!v) throw std::invalid_argument("bad value for " + key);
+        if (!(*v >= low && *v <= high)) throw std::invalid_argument(key + " out of range");
+        return *v;
     }
 };
 

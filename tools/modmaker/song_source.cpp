@@ -1,34 +1,23 @@
 #include "song_source.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "common/line_words.h"
 #include "sample_synth.h"
 
 namespace modmaker {
 namespace {
 
+// A word starting with '#' starts a comment.
 std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    std::string w;
-    while (in >> w) {
-        if (w[0] == '#') break;
-        words.push_back(w);
-    }
+    auto words = common::SplitWords(line);
+    words.erase(std::find_if(words.begin(), words.end(), [](const std::string& w) { return w[0] == '#'; }),
+                words.end());
     return words;
-}
-
-int ParseInt(const std::string& text, int base, int low, int high, const std::string& where) {
-    try {
-        std::size_t used = 0;
-        const int v = std::stoi(text, &used, base);
-        if (used == text.size() && v >= low && v <= high) return v;
-    } catch (const std::logic_error&) {
-    }
-    throw SongError(where + ": bad value '" + text + "'");
 }
 
 // One channel of a pattern being written row by row.
@@ -44,23 +33,27 @@ public:
     Module parse(const std::string& text, const std::string& name) {
         std::istringstream in(text);
         std::string line;
-        int number = 0;
+        name_ = name;
         while (std::getline(in, line)) {
-            ++number;
-            where_ = name + ":" + std::to_string(number);
+            ++line_;
             const auto w = Words(line);
             if (w.empty()) continue;
             handle(w, line);
         }
-        where_ = name;
-        if (inPattern_) throw SongError(where_ + ": pattern '" + patternNames_.back() + "' has no 'end'");
-        if (module_.order.empty()) throw SongError(where_ + ": no order line");
+        if (inPattern_) throw common::SourceError(name_, "pattern '" + patternNames_.back() + "' has no 'end'");
+        if (module_.order.empty()) throw common::SourceError(name_, "no order line");
         applyTempo();
         return std::move(module_);
     }
 
 private:
-    [[noreturn]] void fail(const std::string& message) const { throw SongError(where_ + ": " + message); }
+    [[noreturn]] void fail(const std::string& message) const { throw common::SourceError(name_, line_, message); }
+
+    int integer(const std::string& text, int base, int low, int high) const {
+        const auto value = common::ParseWholeNumber(text, base);
+        if (!value || *value < low || *value > high) fail("bad value '" + text + "'");
+        return static_cast<int>(*value);
+    }
 
     void handle(const std::vector<std::string>& w, const std::string& line) {
         if (inPattern_) {
@@ -75,9 +68,9 @@ private:
             const auto start = line.find_first_not_of(" \t", at);
             module_.title = start == std::string::npos ? "" : line.substr(start);
         } else if (w[0] == "speed") {
-            speed_ = ParseInt(need(w, 1), 10, 1, 31, where_);
+            speed_ = integer(need(w, 1), 10, 1, 31);
         } else if (w[0] == "bpm") {
-            bpm_ = ParseInt(need(w, 1), 10, 32, 255, where_);
+            bpm_ = integer(need(w, 1), 10, 32, 255);
         } else if (w[0] == "sample") {
             sampleLine(w);
         } else if (w[0] == "pattern") {
@@ -144,27 +137,27 @@ private:
             return;
         }
         if (t[0] == 'v' && t.size() > 1 && std::isdigit(static_cast<unsigned char>(t[1]))) {
-            ch.volume = ParseInt(t.substr(1), 10, 0, 64, where_);
+            ch.volume = integer(t.substr(1), 10, 0, 64);
             return;
         }
         if (t[0] == 'l' && t.size() > 1 && std::isdigit(static_cast<unsigned char>(t[1]))) {
-            ch.length = ParseInt(t.substr(1), 10, 1, 64, where_);
+            ch.length = integer(t.substr(1), 10, 1, 64);
             return;
         }
         // NOTE[:LEN][+ARP][~VIB]
         std::string body = t;
         int arp = -1, vib = -1;
         if (const auto tilde = body.find('~'); tilde != std::string::npos) {
-            vib = ParseInt(body.substr(tilde + 1), 16, 0, 255, where_);
+            vib = integer(body.substr(tilde + 1), 16, 0, 255);
             body.erase(tilde);
         }
         if (const auto plus = body.find('+'); plus != std::string::npos) {
-            arp = ParseInt(body.substr(plus + 1), 16, 1, 255, where_);
+            arp = integer(body.substr(plus + 1), 16, 1, 255);
             body.erase(plus);
         }
         int length = ch.length;
         if (const auto colon = body.find(':'); colon != std::string::npos) {
-            length = ParseInt(body.substr(colon + 1), 10, 1, 64, where_);
+            length = integer(body.substr(colon + 1), 10, 1, 64);
             body.erase(colon);
         }
         if (ch.row + length > kRows) fail("channel " + std::to_string(channel + 1) + " runs past row 64");
@@ -216,14 +209,15 @@ private:
         for (std::uint8_t param : params) {
             int channel = kChannels - 1;
             while (channel >= 0 && (row[channel].effect != 0 || row[channel].param != 0)) --channel;
-            if (channel < 0) throw SongError(where_ + ": no free effect on the first row for speed or bpm");
+            if (channel < 0) throw common::SourceError(name_, "no free effect on the first row for speed or bpm");
             row[channel].effect = 0xF;
             row[channel].param = param;
         }
     }
 
     Module module_;
-    std::string where_;
+    std::string name_;
+    int line_ = 0;
     std::map<std::string, int> sampleNumbers_;
     std::vector<std::string> patternNames_;
     std::array<ChannelWriter, kChannels> channels_{};

@@ -1,17 +1,14 @@
 #pragma once
 // Turns a song text (samples to synthesise, patterns of notes per channel,
 // the order of patterns) into a tracker module. Format: README.md beside this file.
-#include <stdexcept>
 #include <string>
 
+#include "common/source_error.h"
 #include "mod_writer.h"
 
 namespace modmaker {
 
-struct SongError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
+// Throws common::SourceError naming the source and line on any mistake.
 Module ParseSong(const std::string& text, const std::string& sourceName);
 
 }  // namespace modmaker

@@ -86,7 +86,8 @@ std::string MakeEntityText(const MapSource& source) {
     return text;
 }
 
-bool CompileMap(const MapSource& source, CompiledMap& compiled, std::string& error) {
+CompiledMap CompileMap(const MapSource& source, const std::string& sourceName) {
+    CompiledMap compiled;
     BspTree tree = BuildBspTree(CollectFaces(source));
     TOBSPMap& map = compiled.map;
     map.Clear();
@@ -115,12 +116,9 @@ bool CompileMap(const MapSource& source, CompiledMap& compiled, std::string& err
 
     compiled.entityText = MakeEntityText(source);
     krellshot::TOBSPWriteResult written = krellshot::WriteOBSPMap(map, compiled.entityText);
-    if (!written.error.empty()) {
-        error = written.error;
-        return false;
-    }
+    if (!written.error.empty()) throw common::SourceError(sourceName, written.error);
     compiled.bytes = std::move(written.bytes);
-    return true;
+    return compiled;
 }
 
 }  // namespace obspc

@@ -19,6 +19,7 @@ struct CompiledMap {
 // Entity blocks for the lights and bot places, in source order: lights first.
 std::string MakeEntityText(const MapSource& source);
 
-bool CompileMap(const MapSource& source, CompiledMap& compiled, std::string& error);
+// Throws common::SourceError ("sourceName: message") when the map cannot be written.
+CompiledMap CompileMap(const MapSource& source, const std::string& sourceName);
 
 }  // namespace obspc

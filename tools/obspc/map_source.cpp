@@ -1,22 +1,11 @@
 #include "map_source.h"
 
-#include <charconv>
 #include <sstream>
+
+#include "common/line_words.h"
 
 namespace obspc {
 namespace {
-
-bool ReadFloat(const std::string& word, float& out) {
-    const char* end = word.data() + word.size();
-    const auto result = std::from_chars(word.data(), end, out);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-bool ReadInt(const std::string& word, int& out, int low, int high) {
-    const char* end = word.data() + word.size();
-    const auto result = std::from_chars(word.data(), end, out);
-    return result.ec == std::errc() && result.ptr == end && out >= low && out <= high;
-}
 
 int SideIndex(const std::string& word) {
     static const char* sides[] = {"+x", "-x", "+y", "-y", "+z", "-z"};
@@ -34,112 +23,122 @@ bool PlainName(const std::string& word) {
     return !word.empty();
 }
 
+// One statement's words; every complaint throws common::SourceError naming
+// the source and line.
 class LineParser {
 public:
-    LineParser(std::vector<std::string> words, std::string& error) : words_(std::move(words)), error_(error) {}
+    LineParser(std::vector<std::string> words, const std::string& source, int line)
+        : words_(std::move(words)), source_(source), line_(line) {}
 
-    bool Count(std::size_t low, std::size_t high) {
-        if (words_.size() < low || words_.size() > high) return Fail("wrong number of values for " + words_[0]);
-        return true;
+    void Count(std::size_t low, std::size_t high) const {
+        if (words_.size() < low || words_.size() > high) Fail("wrong number of values for " + words_[0]);
     }
-    bool Float(std::size_t i, float& out) {
-        return ReadFloat(words_[i], out) || Fail("\"" + words_[i] + "\" is not a number");
+    float Float(std::size_t i) const {
+        const auto value = common::ParseNumber<float>(words_[i]);
+        if (!value) Fail("\"" + words_[i] + "\" is not a number");
+        return *value;
     }
-    bool Colour(std::size_t first, std::array<int, 3>& out) {
+    void Colour(std::size_t first, std::array<int, 3>& out) const {
         for (int c = 0; c < 3; ++c) {
-            if (!ReadInt(words_[first + c], out[c], 0, 255)) return Fail("colour values run from 0 to 255");
+            const auto value = common::ParseWholeNumber(words_[first + c]);
+            if (!value || *value < 0 || *value > 255) Fail("colour values run from 0 to 255");
+            out[c] = static_cast<int>(*value);
         }
-        return true;
     }
-    bool Point(std::size_t first, std::array<float, 3>& out) {
-        return Float(first, out[0]) && Float(first + 1, out[1]) && Float(first + 2, out[2]);
+    std::array<float, 3> Point(std::size_t first) const { return {Float(first), Float(first + 1), Float(first + 2)}; }
+    std::string Name(std::size_t i) const {
+        if (!PlainName(words_[i])) Fail("\"" + words_[i] + "\" is not a usable name");
+        return words_[i];
     }
-    bool Name(std::size_t i, std::string& out) {
-        if (!PlainName(words_[i])) return Fail("\"" + words_[i] + "\" is not a usable name");
-        out = words_[i];
-        return true;
-    }
-    bool Fail(const std::string& message) {
-        error_ = message;
-        return false;
-    }
+    [[noreturn]] void Fail(const std::string& message) const { throw common::SourceError(source_, line_, message); }
     const std::vector<std::string>& words() const { return words_; }
+    int line() const { return line_; }
 
 private:
     std::vector<std::string> words_;
-    std::string& error_;
+    const std::string& source_;
+    int line_;
 };
 
-bool ParseLine(LineParser& p, MapSource& source, int lineNumber) {
+void ParseLine(const LineParser& p, MapSource& source) {
     const auto& w = p.words();
     const std::string& keyword = w[0];
     if (keyword == "lightmap_scale" || keyword == "texture_scale") {
-        float value = 0;
-        if (!p.Count(2, 2) || !p.Float(1, value)) return false;
-        if (!(value >= 1 && value <= 4096)) return p.Fail(keyword + " must lie between 1 and 4096");
+        p.Count(2, 2);
+        const float value = p.Float(1);
+        if (!(value >= 1 && value <= 4096)) p.Fail(keyword + " must lie between 1 and 4096");
         (keyword == "lightmap_scale" ? source.lightmapScale : source.textureScale) = value;
-        return true;
+        return;
     }
-    if (keyword == "ambient") return p.Count(4, 4) && p.Colour(1, source.ambient);
+    if (keyword == "ambient") {
+        p.Count(4, 4);
+        p.Colour(1, source.ambient);
+        return;
+    }
     if (keyword == "brush") {
         Brush brush;
-        brush.line = lineNumber;
-        std::string texture;
-        if (!p.Count(8, 8) || !p.Point(1, brush.min) || !p.Point(4, brush.max) || !p.Name(7, texture)) return false;
+        brush.line = p.line();
+        p.Count(8, 8);
+        brush.min = p.Point(1);
+        brush.max = p.Point(4);
+        const std::string texture = p.Name(7);
         for (int a = 0; a < 3; ++a) {
-            if (!(brush.min[a] < brush.max[a])) return p.Fail("a brush needs min < max on every axis");
+            if (!(brush.min[a] < brush.max[a])) p.Fail("a brush needs min < max on every axis");
         }
         for (auto& face : brush.faces) face.texture = texture;
         source.brushes.push_back(brush);
-        return true;
+        return;
     }
     if (keyword == "face") {
-        if (source.brushes.empty()) return p.Fail("face before any brush");
-        if (w.size() < 3) return p.Fail("face SIDE TEXTURE [colour R G B] [scale S T]");
+        if (source.brushes.empty()) p.Fail("face before any brush");
+        if (w.size() < 3) p.Fail("face SIDE TEXTURE [colour R G B] [scale S T]");
         const int side = SideIndex(w[1]);
-        if (side < 0) return p.Fail("face side must be one of +x -x +y -y +z -z");
+        if (side < 0) p.Fail("face side must be one of +x -x +y -y +z -z");
         FaceStyle style;
-        if (w[2] != "none" && !p.Name(2, style.texture)) return false;
+        if (w[2] != "none") style.texture = p.Name(2);
         for (std::size_t i = 3; i < w.size();) {
             if (w[i] == "colour" && i + 3 < w.size()) {
                 std::array<int, 3> colour{};
-                if (!p.Colour(i + 1, colour)) return false;
+                p.Colour(i + 1, colour);
                 style.colour = colour;
                 i += 4;
             } else if (w[i] == "scale" && i + 2 < w.size()) {
-                std::array<float, 2> scale{};
-                if (!p.Float(i + 1, scale[0]) || !p.Float(i + 2, scale[1])) return false;
-                if (!(scale[0] >= 1 && scale[1] >= 1)) return p.Fail("texture scales must be at least 1");
+                const std::array<float, 2> scale{p.Float(i + 1), p.Float(i + 2)};
+                if (!(scale[0] >= 1 && scale[1] >= 1)) p.Fail("texture scales must be at least 1");
                 style.scale = scale;
                 i += 3;
             } else {
-                return p.Fail("expected \"colour R G B\" or \"scale S T\" after the texture");
+                p.Fail("expected \"colour R G B\" or \"scale S T\" after the texture");
             }
         }
         source.brushes.back().faces[side] = style;
-        return true;
+        return;
     }
     if (keyword == "light") {
         Light light;
-        if (!(w.size() == 5 || w.size() == 8)) return p.Fail("light X Y Z INTENSITY [R G B]");
-        if (!p.Point(1, light.origin) || !p.Float(4, light.intensity)) return false;
-        if (!(light.intensity > 0)) return p.Fail("a light's intensity must be above 0");
-        if (w.size() == 8 && !p.Colour(5, light.colour)) return false;
+        if (!(w.size() == 5 || w.size() == 8)) p.Fail("light X Y Z INTENSITY [R G B]");
+        light.origin = p.Point(1);
+        light.intensity = p.Float(4);
+        if (!(light.intensity > 0)) p.Fail("a light's intensity must be above 0");
+        if (w.size() == 8) p.Colour(5, light.colour);
         source.lights.push_back(light);
-        return true;
+        return;
     }
     if (keyword == "bot") {
         BotPlace bot;
-        if (!p.Count(5, 5) || !p.Point(1, bot.origin) || !p.Name(4, bot.model)) return false;
+        p.Count(5, 5);
+        bot.origin = p.Point(1);
+        bot.model = p.Name(4);
         source.bots.push_back(bot);
-        return true;
+        return;
     }
-    return p.Fail("unknown statement \"" + keyword + "\"");
+    p.Fail("unknown statement \"" + keyword + "\"");
 }
 
 }  // namespace
 
-bool ParseMapSource(const std::string& text, const std::string& name, MapSource& source, std::string& error) {
+MapSource ParseMapSource(const std::string& text, const std::string& name) {
+    MapSource source;
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
@@ -147,18 +146,11 @@ bool ParseMapSource(const std::string& text, const std::string& name, MapSource&
         ++lineNumber;
         const std::size_t hash = line.find('#');
         if (hash != std::string::npos) line.resize(hash);
-        std::istringstream wordStream(line);
-        std::vector<std::string> words;
-        for (std::string word; wordStream >> word;) words.push_back(word);
+        auto words = common::SplitWords(line);
         if (words.empty()) continue;
-        std::string message;
-        LineParser parser(std::move(words), message);
-        if (!ParseLine(parser, source, lineNumber)) {
-            error = name + ":" + std::to_string(lineNumber) + ": " + message;
-            return false;
-        }
+        ParseLine(LineParser(std::move(words), name, lineNumber), source);
     }
-    return true;
+    return source;
 }
 
 }  // namespace obspc

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "common/source_error.h"
+
 namespace obspc {
 
 struct FaceStyle {
@@ -64,7 +66,7 @@ struct MapSource {
     std::vector<BotPlace> bots;
 };
 
-// Parses the text; false with "name:line: message" in error on a bad line.
-bool ParseMapSource(const std::string& text, const std::string& name, MapSource& source, std::string& error);
+// Parses the text; throws common::SourceError ("name:line: message") on a bad line.
+MapSource ParseMapSource(const std::string& text, const std::string& name);
 
 }  // namespace obspc

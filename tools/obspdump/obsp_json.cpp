@@ -17,7 +17,8 @@ std::string DumpOBSPJson(const std::vector<std::uint8_t>& bytes, const std::stri
     json.field("file", name);
     json.field("size", static_cast<std::uint64_t>(bytes.size()));
     if (bytes.size() >= kOBSPHeaderSize) {
-        const TOBSPHeader header = DecodeHeader(bytes.data());
+        common::ByteReader reader(bytes);
+        const TOBSPHeader header = ReadHeader(reader);
         json.key("header").beginObject();
         json.field("magic", std::string(bytes.begin(), bytes.begin() + 4));
         json.field("version", header.version);

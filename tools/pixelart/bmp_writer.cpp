@@ -2,40 +2,32 @@
 
 #include <stdexcept>
 
+#include "common/byte_sink.h"
+
 namespace pixelart {
 namespace {
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(value & 0xFF);
-    out.push_back((value >> 8) & 0xFF);
-}
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    PutU16(out, value & 0xFFFF);
-    PutU16(out, value >> 16);
-}
-
 int RowStride(int width, int bytesPerPixel) { return (width * bytesPerPixel + 3) / 4 * 4; }
 
-void PutHeaders(std::vector<std::uint8_t>& out, const IndexedImage& image, int bitsPerPixel, int paletteCount) {
+void PutHeaders(common::ByteSink& out, const IndexedImage& image, int bitsPerPixel, int paletteCount) {
     const int stride = RowStride(image.width, bitsPerPixel / 8);
     const std::uint32_t pixelOffset = 14 + 40 + 4 * paletteCount;
     const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride) * image.height;
-    out.push_back('B');
-    out.push_back('M');
-    PutU32(out, pixelOffset + pixelBytes);
-    PutU32(out, 0);
-    PutU32(out, pixelOffset);
-    PutU32(out, 40);
-    PutU32(out, image.width);
-    PutU32(out, image.height);  // positive: rows stored bottom-up
-    PutU16(out, 1);
-    PutU16(out, bitsPerPixel);
-    PutU32(out, 0);  // no compression
-    PutU32(out, pixelBytes);
-    PutU32(out, 2835);  // 72 dpi
-    PutU32(out, 2835);
-    PutU32(out, paletteCount);
-    PutU32(out, 0);
+    out.text("BM");
+    out.u32(pixelOffset + pixelBytes);
+    out.u32(0);
+    out.u32(pixelOffset);
+    out.u32(40);
+    out.i32(image.width);
+    out.i32(image.height);  // positive: rows stored bottom-up
+    out.u16(1);
+    out.u16(static_cast<std::uint16_t>(bitsPerPixel));
+    out.u32(0);  // no compression
+    out.u32(pixelBytes);
+    out.u32(2835);  // 72 dpi
+    out.u32(2835);
+    out.u32(static_cast<std::uint32_t>(paletteCount));
+    out.u32(0);
 }
 
 void CheckImage(const IndexedImage& image) {
@@ -51,39 +43,39 @@ void CheckImage(const IndexedImage& image) {
 
 std::vector<std::uint8_t> EncodeBmp24(const IndexedImage& image) {
     CheckImage(image);
-    std::vector<std::uint8_t> out;
+    common::ByteSink out;
     PutHeaders(out, image, 24, 0);
     const int padding = RowStride(image.width, 3) - image.width * 3;
     for (int y = image.height - 1; y >= 0; --y) {
         for (int x = 0; x < image.width; ++x) {
             const Rgb& c = image.palette[image.pixels[static_cast<std::size_t>(y) * image.width + x]];
-            out.push_back(c.b);
-            out.push_back(c.g);
-            out.push_back(c.r);
+            out.u8(c.b);
+            out.u8(c.g);
+            out.u8(c.r);
         }
-        out.insert(out.end(), padding, 0);
+        out.fill(static_cast<std::size_t>(padding), 0);
     }
-    return out;
+    return out.take();
 }
 
 std::vector<std::uint8_t> EncodeBmp8(const IndexedImage& image) {
     CheckImage(image);
-    std::vector<std::uint8_t> out;
+    common::ByteSink out;
     const int paletteCount = static_cast<int>(image.palette.size());
     PutHeaders(out, image, 8, paletteCount);
     for (const Rgb& c : image.palette) {
-        out.push_back(c.b);
-        out.push_back(c.g);
-        out.push_back(c.r);
-        out.push_back(0);
+        out.u8(c.b);
+        out.u8(c.g);
+        out.u8(c.r);
+        out.u8(0);
     }
     const int padding = RowStride(image.width, 1) - image.width;
     for (int y = image.height - 1; y >= 0; --y) {
-        const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
-        out.insert(out.end(), row, row + image.width);
-        out.insert(out.end(), padding, 0);
+        out.raw(image.pixels.data() + static_cast<std::ptrdiff_t>(y) * image.width,
+                static_cast<std::size_t>(image.width));
+        out.fill(static_cast<std::size_t>(padding), 0);
     }
-    return out;
+    return out.take();
 }
 
 }  // namespace pixelart

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "common/line_words.h"
+
 namespace pixelart {
 namespace {
 
@@ -22,7 +24,8 @@ struct Brush {
 
 struct SourceLine {
     std::string text;
-    std::string where;  // "file:line" for messages
+    std::string source;  // file and line, for messages
+    int line = 0;
 };
 
 std::string Trim(const std::string& s) {
@@ -30,14 +33,6 @@ std::string Trim(const std::string& s) {
     if (first == std::string::npos) return "";
     const auto last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
-}
-
-std::vector<std::string> Split(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> words;
-    std::string word;
-    while (in >> word) words.push_back(word);
-    return words;
 }
 
 // Deterministic generator so that procedural fills never change between builds.
@@ -55,22 +50,21 @@ public:
     Interpreter(const IncludeReader& reader) : reader_(reader) {}
 
     void load(const std::string& text, const std::string& name, int depth) {
-        if (depth > kMaxIncludeDepth) throw ScriptError(name + ": includes nested too deeply");
+        if (depth > kMaxIncludeDepth) throw common::SourceError(name, "includes nested too deeply");
         std::istringstream in(text);
         std::string line;
         int number = 0;
         while (std::getline(in, line)) {
             ++number;
-            const std::string where = name + ":" + std::to_string(number);
             const std::string trimmed = Trim(line);
-            const auto words = Split(trimmed);
+            const auto words = common::SplitWords(trimmed);
             if (words.size() == 2 && words[0] == "include") {
                 const auto included = reader_ ? reader_(words[1]) : std::nullopt;
-                if (!included) throw ScriptError(where + ": cannot read include file " + words[1]);
+                if (!included) throw common::SourceError(name, number, "cannot read include file " + words[1]);
                 load(*included, words[1], depth + 1);
                 continue;
             }
-            lines_.push_back({trimmed, where});
+            lines_.push_back({trimmed, name, number});
         }
     }
 
@@ -79,25 +73,21 @@ public:
             const SourceLine& line = lines_[pos_++];
             if (line.text.empty() || line.text[0] == '#') continue;
             current_ = &line;
-            execute(Split(line.text));
+            execute(common::SplitWords(line.text));
         }
         return std::move(outputs_);
     }
 
 private:
     [[noreturn]] void fail(const std::string& message) const {
-        throw ScriptError((current_ ? current_->where : std::string("?")) + ": " + message);
+        if (!current_) throw common::SourceError("?", message);
+        throw common::SourceError(current_->source, current_->line, message);
     }
 
     int number(const std::string& word) const {
-        try {
-            std::size_t used = 0;
-            const long value = std::stol(word, &used, 10);
-            if (used != word.size() || value < -100000 || value > 100000) fail("bad number '" + word + "'");
-            return static_cast<int>(value);
-        } catch (const std::logic_error&) {
-            fail("bad number '" + word + "'");
-        }
+        const auto value = common::ParseWholeNumber(word);
+        if (!value || *value < -100000 || *value > 100000) fail("bad number '" + word + "'");
+        return static_cast<int>(*value);
     }
 
     char colour(const std::string& word) const {
@@ -152,15 +142,15 @@ private:
         while (true) {
             if (pos_ >= lines_.size()) fail("palette has no 'end'");
             current_ = &lines_[pos_++];
-            const auto w = Split(current_->text);
+            const auto w = common::SplitWords(current_->text);
             if (w.empty() || w[0][0] == '#') continue;
             if (w[0] == "end") return;
             if (w.size() != 2 || w[0].size() != 1 || w[1].size() != 7 || w[1][0] != '#')
                 fail("palette lines are 'C #RRGGBB'");
             const char c = w[0][0];
             if (c == kSkip) fail("'~' is reserved for transparent grid cells");
-            const unsigned long value = std::strtoul(w[1].c_str() + 1, nullptr, 16);
             if (w[1].find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) fail("bad colour " + w[1]);
+            const long value = *common::ParseWholeNumber(std::string_view(w[1]).substr(1), 16);
             if (!palette_.count(c)) {
                 if (order_.size() >= 256) fail("more than 256 colours");
                 order_.push_back(c);

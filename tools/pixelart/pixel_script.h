@@ -4,17 +4,13 @@
 // README.md beside this file.
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bmp_writer.h"
+#include "common/source_error.h"
 
 namespace pixelart {
-
-struct ScriptError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct PictureOutput {
     std::string path;  // as written in the source, relative to the output folder
@@ -25,7 +21,7 @@ struct PictureOutput {
 // Gives the text of an included file, or nullopt when it cannot be read.
 using IncludeReader = std::function<std::optional<std::string>(const std::string& name)>;
 
-// Throws ScriptError naming the source and line on any mistake.
+// Throws common::SourceError naming the source and line on any mistake.
 std::vector<PictureOutput> RunPixelScript(const std::string& text, const std::string& sourceName,
                                           const IncludeReader& readInclude);
 

@@ -6,32 +6,36 @@
 #include <numbers>
 #include <sstream>
 
+#include "common/line_words.h"
+
 namespace sfxgen {
 namespace {
 
 constexpr double kMaxSeconds = 10;
 
-double Number(const std::string& word, const std::string& where) {
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(word, &used);
-        if (used != word.size() || !std::isfinite(value)) throw std::invalid_argument(word);
-        return value;
-    } catch (const std::logic_error&) {
-        throw RecipeError(where + ": bad number '" + word + "'");
-    }
+// The line being read, for complaints.
+struct Where {
+    const std::string& source;
+    int line = 0;
+    [[noreturn]] void fail(const std::string& message) const { throw common::SourceError(source, line, message); }
+};
+
+double Number(const std::string& word, const Where& where) {
+    const auto value = common::ParseNumber<double>(word);
+    if (!value || !std::isfinite(*value)) where.fail("bad number '" + word + "'");
+    return *value;
 }
 
-Wave ParseWave(const std::string& word, const std::string& where) {
+Wave ParseWave(const std::string& word, const Where& where) {
     if (word == "sine") return Wave::Sine;
     if (word == "square") return Wave::Square;
     if (word == "saw") return Wave::Saw;
     if (word == "triangle") return Wave::Triangle;
     if (word == "noise") return Wave::Noise;
-    throw RecipeError(where + ": unknown wave '" + word + "'");
+    where.fail("unknown wave '" + word + "'");
 }
 
-void SetVoiceOption(Voice& v, const std::string& key, const std::string& value, const std::string& where) {
+void SetVoiceOption(Voice& v, const std::string& key, const std::string& value, const Where& where) {
     auto num = [&] { return Number(value, where); };
     if (key == "start") v.start = num();
     else if (key == "len") v.length = num();
@@ -43,29 +47,29 @@ void SetVoiceOption(Voice& v, const std::string& key, const std::string& value, 
     else if (key == "lowpass") v.lowpass = num();
     else if (key == "seed") v.seed = static_cast<unsigned>(num());
     else if (key == "curve") {
-        if (value != "exp" && value != "lin") throw RecipeError(where + ": curve is exp or lin");
+        if (value != "exp" && value != "lin") where.fail("curve is exp or lin");
         v.expSweep = value == "exp";
     } else if (key == "vibrato") {  // vibrato=HZ:DEPTH
         const auto colon = value.find(':');
-        if (colon == std::string::npos) throw RecipeError(where + ": vibrato=HZ:DEPTH");
+        if (colon == std::string::npos) where.fail("vibrato=HZ:DEPTH");
         v.vibratoHz = Number(value.substr(0, colon), where);
         v.vibratoDepth = Number(value.substr(colon + 1), where);
     } else if (key == "arp") {  // arp=0:4:7
         std::istringstream in(value);
         std::string part;
         while (std::getline(in, part, ':')) v.arpeggio.push_back(static_cast<int>(Number(part, where)));
-        if (v.arpeggio.empty() || v.arpeggio.size() > 16) throw RecipeError(where + ": arp needs 1 to 16 steps");
+        if (v.arpeggio.empty() || v.arpeggio.size() > 16) where.fail("arp needs 1 to 16 steps");
     } else if (key == "arprate") v.arpeggioHz = num();
-    else throw RecipeError(where + ": unknown voice option '" + key + "'");
+    else where.fail("unknown voice option '" + key + "'");
 }
 
-void CheckVoice(const Voice& v, const std::string& where) {
+void CheckVoice(const Voice& v, const Where& where) {
     const bool ok = v.fromHz > 0 && v.toHz > 0 && v.fromHz < 50000 && v.toHz < 50000 && v.start >= 0 &&
                     v.start < kMaxSeconds && v.length <= kMaxSeconds && v.attack >= 0 && v.release >= 0 &&
                     v.decay >= 0 && v.duty > 0 && v.duty < 1 && v.lowpass > 0 && v.lowpass <= 1 &&
                     std::abs(v.volume) <= 4 && v.arpeggioHz >= 0 && v.arpeggioHz < 1000 &&
                     std::all_of(v.arpeggio.begin(), v.arpeggio.end(), [](int s) { return s >= -48 && s <= 48; });
-    if (!ok) throw RecipeError(where + ": voice value out of range");
+    if (!ok) where.fail("voice value out of range");
 }
 
 struct Noise {
@@ -127,17 +131,13 @@ Recipe ParseRecipe(const std::string& text, const std::string& sourceName) {
     Recipe recipe;
     std::istringstream in(text);
     std::string line;
-    int number = 0;
+    Where where{sourceName};
     while (std::getline(in, line)) {
-        ++number;
-        const std::string where = sourceName + ":" + std::to_string(number);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        std::string word;
-        while (words >> word) w.push_back(word);
+        ++where.line;
+        const auto w = common::SplitWords(line);
         if (w.empty() || w[0][0] == '#') continue;
         auto arg = [&](std::size_t i) -> const std::string& {
-            if (i >= w.size()) throw RecipeError(where + ": '" + w[0] + "' needs more arguments");
+            if (i >= w.size()) where.fail("'" + w[0] + "' needs more arguments");
             return w[i];
         };
         if (w[0] == "rate") recipe.format.sampleRate = static_cast<int>(Number(arg(1), where));
@@ -149,7 +149,7 @@ Recipe ParseRecipe(const std::string& text, const std::string& sourceName) {
             recipe.echoFeedback = Number(arg(2), where);
         } else if (w[0] == "info") {
             const std::string& id = arg(1);
-            if (id.size() != 4) throw RecipeError(where + ": INFO ids have four characters");
+            if (id.size() != 4) where.fail("INFO ids have four characters");
             const auto at = line.find(id) + 4;
             const auto textStart = line.find_first_not_of(" \t", at);
             recipe.format.info.emplace_back(id, textStart == std::string::npos ? "" : line.substr(textStart));
@@ -162,23 +162,22 @@ Recipe ParseRecipe(const std::string& text, const std::string& sourceName) {
             if (i < w.size() && w[i].find('=') == std::string::npos) v.toHz = Number(w[i++], where);
             for (; i < w.size(); ++i) {
                 const auto eq = w[i].find('=');
-                if (eq == std::string::npos) throw RecipeError(where + ": voice options are KEY=VALUE");
+                if (eq == std::string::npos) where.fail("voice options are KEY=VALUE");
                 SetVoiceOption(v, w[i].substr(0, eq), w[i].substr(eq + 1), where);
             }
             CheckVoice(v, where);
             recipe.voices.push_back(v);
         } else {
-            throw RecipeError(where + ": unknown command '" + w[0] + "'");
+            where.fail("unknown command '" + w[0] + "'");
         }
     }
-    const std::string where = sourceName;
-    if (recipe.format.sampleRate < 4000 || recipe.format.sampleRate > 96000) throw RecipeError(where + ": rate 4000..96000");
-    if (recipe.format.bitsPerSample != 8 && recipe.format.bitsPerSample != 16) throw RecipeError(where + ": bits 8 or 16");
-    if (recipe.length <= 0 || recipe.length > kMaxSeconds) throw RecipeError(where + ": length 0..10 seconds");
-    if (recipe.peak <= 0 || recipe.peak > 1) throw RecipeError(where + ": peak 0..1");
+    if (recipe.format.sampleRate < 4000 || recipe.format.sampleRate > 96000) throw common::SourceError(sourceName, "rate 4000..96000");
+    if (recipe.format.bitsPerSample != 8 && recipe.format.bitsPerSample != 16) throw common::SourceError(sourceName, "bits 8 or 16");
+    if (recipe.length <= 0 || recipe.length > kMaxSeconds) throw common::SourceError(sourceName, "length 0..10 seconds");
+    if (recipe.peak <= 0 || recipe.peak > 1) throw common::SourceError(sourceName, "peak 0..1");
     if (recipe.echoDelay < 0 || recipe.echoDelay > 1 || recipe.echoFeedback < 0 || recipe.echoFeedback >= 1)
-        throw RecipeError(where + ": echo DELAY 0..1 FEEDBACK 0..<1");
-    if (recipe.voices.empty()) throw RecipeError(where + ": no voice");
+        throw common::SourceError(sourceName, "echo DELAY 0..1 FEEDBACK 0..<1");
+    if (recipe.voices.empty()) throw common::SourceError(sourceName, "no voice");
     return recipe;
 }
 

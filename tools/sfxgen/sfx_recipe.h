@@ -2,17 +2,13 @@
 // Sound-effect recipes: layered voices (oscillator or noise, pitch sweep,
 // envelope, vibrato, arpeggio, low-pass) mixed into one mono clip.
 // The text format is described in README.md beside this file.
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/source_error.h"
 #include "wav_writer.h"
 
 namespace sfxgen {
-
-struct RecipeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 
@@ -39,6 +35,7 @@ struct Recipe {
     std::vector<Voice> voices;
 };
 
+// Throws common::SourceError naming the source and line on any mistake.
 Recipe ParseRecipe(const std::string& text, const std::string& sourceName);
 std::vector<float> Synthesize(const Recipe& recipe);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/file_bytes.h"
+#include "common/format_error.h"
 #include "level_json.h"
 
 int main(int argc, char** argv) {
@@ -15,12 +16,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tldump: cannot read %s\n", argv[1]);
         return 1;
     }
-    TLevelFileData level;
-    std::string error;
-    if (!ParseLevelFile(*bytes, level, error)) {
-        std::fprintf(stderr, "tldump: %s: %s\n", argv[1], error.c_str());
+    try {
+        std::printf("%s\n", LevelToJson(ParseLevelFile(*bytes, argv[1])).c_str());
+    } catch (const common::FormatError& error) {
+        std::fprintf(stderr, "tldump: %s\n", error.what());
         return 1;
     }
-    std::printf("%s\n", LevelToJson(level).c_str());
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "level_source.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <sstream>
 #include <vector>
+
+#include "common/line_words.h"
 
 namespace {
 
@@ -18,89 +20,30 @@ struct LegendItem {
     std::uint8_t kind = 0;  // enemy kind or object kind
 };
 
-struct CompileError {
-    std::string message;
+// Legend items written as one word.
+struct NamedItem {
+    const char* name;
+    LegendItem item;
 };
-
-std::vector<std::string> SplitWords(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    std::string word;
-    while (in >> word) words.push_back(word);
-    return words;
-}
-
-long ParseNumber(const std::string& word, long low, long high, const char* what) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size()) {
-        throw CompileError{std::string(what) + " '" + word + "' is not a number"};
-    }
-    if (value < low || value > high) {
-        throw CompileError{std::string(what) + " " + word + " is outside " + std::to_string(low) + ".." +
-                           std::to_string(high)};
-    }
-    return value;
-}
-
-std::uint16_t Pixel(const std::string& word, const char* what) {
-    return static_cast<std::uint16_t>(ParseNumber(word, 0, 65535, what));
-}
-std::uint8_t Byte(const std::string& word, const char* what) {
-    return static_cast<std::uint8_t>(ParseNumber(word, 0, 255, what));
-}
-
-void ExpectWords(const std::vector<std::string>& words, std::size_t count, const char* usage) {
-    if (words.size() != count) throw CompileError{std::string("expected: ") + usage};
-}
-
-// Parses "tile 3 layer 4, crystal" into items.
-std::vector<LegendItem> ParseLegendItems(const std::vector<std::string>& words, std::size_t first) {
-    std::string joined;
-    for (std::size_t i = first; i < words.size(); ++i) joined += words[i] + " ";
-    std::vector<LegendItem> items;
-    std::istringstream parts(joined);
-    std::string part;
-    while (std::getline(parts, part, ',')) {
-        const auto w = SplitWords(part);
-        if (w.empty()) throw CompileError{"empty legend item"};
-        LegendItem item;
-        if (w[0] == "tile") {
-            if (w.size() != 4 || w[2] != "layer") throw CompileError{"expected: tile <index> layer <layer>"};
-            item.type = LegendItem::Type::Tile;
-            item.tileIndex = Byte(w[1], "tile index");
-            item.layer = Byte(w[3], "layer");
-        } else if (w[0] == "crystal" && w.size() == 1) {
-            item.type = LegendItem::Type::Crystal;
-        } else if (w[0] == "start" && w.size() == 1) {
-            item.type = LegendItem::Type::Start;
-        } else if (w[0] == "flyer" && w.size() == 1) {
-            item = {LegendItem::Type::Enemy, 0, 0, EnemyKindFlyer};
-        } else if (w[0] == "boss" && w.size() == 1) {
-            item = {LegendItem::Type::Enemy, 0, 0, EnemyKindBoss};
-        } else if (w[0] == "enemy" && w.size() == 2) {
-            item = {LegendItem::Type::Enemy, 0, 0, Byte(w[1], "enemy kind")};
-        } else if (w[0] == "death" && w.size() == 1) {
-            item = {LegendItem::Type::Object, 0, 0, ObjectDeath};
-        } else if (w[0] == "exit" && w.size() == 1) {
-            item = {LegendItem::Type::Object, 0, 0, ObjectExit};
-        } else if (w[0] == "object" && w.size() == 2) {
-            item = {LegendItem::Type::Object, 0, 0, Byte(w[1], "object kind")};
-        } else {
-            throw CompileError{"unknown legend item '" + part + "'"};
-        }
-        items.push_back(item);
-    }
-    return items;
-}
+const NamedItem kNamedItems[] = {
+    {"crystal", {LegendItem::Type::Crystal}},
+    {"start", {LegendItem::Type::Start}},
+    {"flyer", {LegendItem::Type::Enemy, 0, 0, EnemyKindFlyer}},
+    {"boss", {LegendItem::Type::Enemy, 0, 0, EnemyKindBoss}},
+    {"death", {LegendItem::Type::Object, 0, 0, ObjectDeath}},
+    {"exit", {LegendItem::Type::Object, 0, 0, ObjectExit}},
+};
 
 class Compiler {
 public:
+    explicit Compiler(const std::string& sourceName) : source_(sourceName) {}
+
     TLevelFileData level;
 
-    void Line(const std::string& raw) {
+    void Line(const std::string& raw, int lineNumber) {
+        line_ = lineNumber;
         if (inMap_) {
-            if (SplitWords(raw) == std::vector<std::string>{"end"}) {
+            if (common::SplitWords(raw) == std::vector<std::string>{"end"}) {
                 inMap_ = false;
                 return;
             }
@@ -108,13 +51,13 @@ public:
             return;
         }
         const auto hash = raw.find('#');
-        const auto words = SplitWords(hash == std::string::npos ? raw : raw.substr(0, hash));
+        const auto words = common::SplitWords(hash == std::string::npos ? raw : raw.substr(0, hash));
         if (words.empty()) return;
         const std::string& op = words[0];
         if (op == "legend") {
             Legend(raw);
         } else if (op == "map") {
-            if (words.size() != 1 && words.size() != 3) throw CompileError{"expected: map [<column> <row>]"};
+            if (words.size() != 1 && words.size() != 3) Fail("expected: map [<column> <row>]");
             mapColumn_ = words.size() == 3 ? ParseNumber(words[1], 0, 255, "map column") : 0;
             mapRow_ = words.size() == 3 ? ParseNumber(words[2], 0, 255, "map row") : 0;
             rowInMap_ = 0;
@@ -145,33 +88,86 @@ public:
             ExpectWords(words, 4, "enemy <kind> <x> <y>");
             level.Enemies.push_back({Pixel(words[2], "x"), Pixel(words[3], "y"), Byte(words[1], "enemy kind")});
         } else {
-            throw CompileError{"unknown statement '" + op + "'"};
+            Fail("unknown statement '" + op + "'");
         }
     }
 
     void Finish() {
-        if (inMap_) throw CompileError{"map without 'end'"};
+        if (inMap_) throw common::SourceError(source_, "map without 'end'");
         const auto tooMany = [](std::size_t n) { return n > 65535; };
         if (tooMany(level.Tiles.size()) || tooMany(level.Crystals.size()) || tooMany(level.Objects.size()) ||
             tooMany(level.Enemies.size())) {
-            throw CompileError{"a list holds more than 65535 entries"};
+            throw common::SourceError(source_, "a list holds more than 65535 entries");
         }
     }
 
 private:
+    [[noreturn]] void Fail(const std::string& message) const { throw common::SourceError(source_, line_, message); }
+
+    long ParseNumber(const std::string& word, long low, long high, const char* what) const {
+        const auto value = common::ParseWholeNumber(word);
+        if (!value) Fail(std::string(what) + " '" + word + "' is not a number");
+        if (*value < low || *value > high) {
+            Fail(std::string(what) + " " + word + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+        }
+        return *value;
+    }
+
+    std::uint16_t Pixel(const std::string& word, const char* what) const {
+        return static_cast<std::uint16_t>(ParseNumber(word, 0, 65535, what));
+    }
+    std::uint8_t Byte(const std::string& word, const char* what) const {
+        return static_cast<std::uint8_t>(ParseNumber(word, 0, 255, what));
+    }
+
+    void ExpectWords(const std::vector<std::string>& words, std::size_t count, const char* usage) const {
+        if (words.size() != count) Fail(std::string("expected: ") + usage);
+    }
+
+    // Parses "tile 3 layer 4, crystal" into items.
+    std::vector<LegendItem> ParseLegendItems(const std::vector<std::string>& words, std::size_t first) const {
+        std::string joined;
+        for (std::size_t i = first; i < words.size(); ++i) joined += words[i] + " ";
+        std::vector<LegendItem> items;
+        std::istringstream parts(joined);
+        std::string part;
+        while (std::getline(parts, part, ',')) {
+            const auto w = common::SplitWords(part);
+            if (w.empty()) Fail("empty legend item");
+            LegendItem item;
+            if (w[0] == "tile") {
+                if (w.size() != 4 || w[2] != "layer") Fail("expected: tile <index> layer <layer>");
+                item.type = LegendItem::Type::Tile;
+                item.tileIndex = Byte(w[1], "tile index");
+                item.layer = Byte(w[3], "layer");
+            } else if (w[0] == "enemy" && w.size() == 2) {
+                item = {LegendItem::Type::Enemy, 0, 0, Byte(w[1], "enemy kind")};
+            } else if (w[0] == "object" && w.size() == 2) {
+                item = {LegendItem::Type::Object, 0, 0, Byte(w[1], "object kind")};
+            } else {
+                const auto named = std::find_if(std::begin(kNamedItems), std::end(kNamedItems),
+                                                [&](const NamedItem& n) { return w.size() == 1 && w[0] == n.name; });
+                if (named == std::end(kNamedItems)) Fail("unknown legend item '" + part + "'");
+                item = named->item;
+            }
+            items.push_back(item);
+        }
+        return items;
+    }
+
     // "legend X items": X is the character right after the keyword, so '#'
     // can be a map character; a comment may follow the items.
     void Legend(const std::string& raw) {
         const auto keyword = raw.find("legend");
         std::size_t pos = keyword + 6;
         while (pos < raw.size() && (raw[pos] == ' ' || raw[pos] == '\t')) ++pos;
-        if (pos >= raw.size()) throw CompileError{"expected: legend <character> <item>[, <item>...]"};
+        if (pos >= raw.size()) Fail("expected: legend <character> <item>[, <item>...]");
         const auto symbol = static_cast<unsigned char>(raw[pos]);
         std::string rest = raw.substr(pos + 1);
         if (const auto hash = rest.find('#'); hash != std::string::npos) rest.resize(hash);
-        const auto words = SplitWords(rest);
-        if (words.empty()) throw CompileError{"legend entry without items"};
-        if (symbol == '.' ) throw CompileError{"'.' always means an empty cell"};
+        const auto words = common::SplitWords(rest);
+        if (words.empty()) Fail("legend entry without items");
+        if (symbol == '.' ) Fail("'.' always means an empty cell");
         legend_[symbol] = ParseLegendItems(words, 0);
     }
 
@@ -185,7 +181,7 @@ private:
 
     void MapRow(const std::string& raw) {
         const long row = mapRow_ + rowInMap_++;
-        if (row > 255) throw CompileError{"map row " + std::to_string(row) + " lies beyond row 255"};
+        if (row > 255) Fail("map row " + std::to_string(row) + " lies beyond row 255");
         std::optional<std::pair<long, std::uint8_t>> openZone;  // start column and kind of a zone run
         const auto closeZone = [&](long endColumn) {
             if (!openZone) return;
@@ -203,10 +199,10 @@ private:
             std::optional<std::uint8_t> zoneKind;
             if (symbol != '.' && symbol != ' ') {
                 if (legend_[symbol].empty()) {
-                    throw CompileError{std::string("column ") + std::to_string(i + 1) + ": character '" +
-                                       static_cast<char>(symbol) + "' has no legend entry"};
+                    Fail(std::string("column ") + std::to_string(i + 1) + ": character '" + static_cast<char>(symbol) +
+                         "' has no legend entry");
                 }
-                if (column > 255) throw CompileError{"map column " + std::to_string(column) + " lies beyond 255"};
+                if (column > 255) Fail("map column " + std::to_string(column) + " lies beyond 255");
                 for (const auto& item : legend_[symbol]) {
                     if (item.type == LegendItem::Type::Object) zoneKind = item.kind;
                 }
@@ -248,6 +244,8 @@ private:
         }
     }
 
+    std::string source_;
+    int line_ = 0;
     std::array<std::vector<LegendItem>, 256> legend_;
     bool inMap_ = false;
     long mapColumn_ = 0;
@@ -257,28 +255,12 @@ private:
 
 }  // namespace
 
-LevelSourceResult CompileLevelSource(const std::string& text) {
-    LevelSourceResult result;
-    Compiler compiler;
+TLevelFileData CompileLevelSource(const std::string& text, const std::string& sourceName) {
+    Compiler compiler(sourceName);
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
-    try {
-        while (std::getline(in, line)) {
-            ++lineNumber;
-            compiler.Line(line);
-        }
-    } catch (const CompileError& e) {
-        result.error = "line " + std::to_string(lineNumber) + ": " + e.message;
-        return result;
-    }
-    try {
-        compiler.Finish();
-    } catch (const CompileError& e) {
-        result.error = "end of file: " + e.message;
-        return result;
-    }
-    result.ok = true;
-    result.level = std::move(compiler.level);
-    return result;
+    while (std::getline(in, line)) compiler.Line(line, ++lineNumber);
+    compiler.Finish();
+    return std::move(compiler.level);
 }

@@ -4,12 +4,8 @@
 // file.
 #include <string>
 
+#include "common/source_error.h"
 #include "level_file.h"
 
-struct LevelSourceResult {
-    bool ok = false;
-    std::string error;  // "line N: ..." when not ok
-    TLevelFileData level;
-};
-
-LevelSourceResult CompileLevelSource(const std::string& text);
+// Throws common::SourceError naming the source (and line) of the first mistake.
+TLevelFileData CompileLevelSource(const std::string& text, const std::string& sourceName);

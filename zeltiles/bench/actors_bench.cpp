@@ -36,9 +36,9 @@ std::string BenchLevelSource() {
 
 void SetUpTick() {
     SeedRandom(3);
-    const auto compiled = CompileLevelSource(BenchLevelSource());
+    const auto compiled = CompileLevelSource(BenchLevelSource(), "bench level");  // a mistake aborts the bench
     std::string error;
-    if (!compiled.ok || !LoadFromBytes(Level, EncodeLevelFile(compiled.level), error)) std::abort();
+    if (!TryLoadFromBytes(Level, EncodeLevelFile(compiled), error)) std::abort();
     Laser.Create();
     Hero.Create(Level.StartX, Level.StartY);
     Hero.Weapon = &Laser;
@@ -73,7 +73,7 @@ void BM_PlayTick(benchmark::State& state) {
         PlayTick(frame++);
         benchmark::DoNotOptimize(Hero.X);
     }
-    state.counters["enemies"] = EnemyEngine.Count;
+    state.counters["enemies"] = EnemyEngine.Count();
 }
 BENCHMARK(BM_PlayTick)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 

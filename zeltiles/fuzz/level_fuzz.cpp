@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TLevel level;
     std::string error;
     const std::span<const std::uint8_t> bytes(data, size);
-    if (!LoadFromBytes(level, bytes, error)) {
+    if (!TryLoadFromBytes(level, bytes, error)) {
         if (error.empty()) std::abort();
         return 0;
     }
@@ -32,6 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TEnemyEngine engine;
     Init(engine, Level);
-    if (engine.Items.size() != engine.Count) std::abort();
     return 0;
 }

@@ -4,10 +4,10 @@
 
 #include <utility>
 
-#include "platform/display_toggle.h"
 #include "platform/gamepad.h"
 #include "platform/sdl_presenter.h"
 #include "platform/window.h"
+#include "platform_sdl/display_toggle.h"
 
 namespace platform {
 
@@ -80,7 +80,7 @@ bool ReadKeyboard(KeyboardState& state) {
         if (scancode < count && keys[scancode]) state[code] = 0x80;
     }
     // Enter pressed with Alt switches the display; it is no key of the game's.
-    if (EnterHeldByToggle()) state[KeyCodeOf(SDL_SCANCODE_RETURN)] = state[KeyCodeOf(SDL_SCANCODE_KP_ENTER)] = 0;
+    if (platform_sdl::EnterHeldByToggle()) state[KeyCodeOf(SDL_SCANCODE_RETURN)] = state[KeyCodeOf(SDL_SCANCODE_KP_ENTER)] = 0;
     for (std::size_t code = 0; code < state.size(); ++code) state[code] |= PressedSinceRead[code];
     MergeGamepadKeys(state);
     ForgetKeyPresses();

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/byte_sink.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -26,30 +27,26 @@ DeviceState& Device() {
     return device;
 }
 
-void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // A canonical WAV image of the buffer, which SDL_mixer converts to the
 // device's format.
 std::vector<std::uint8_t> CanonicalWave(const WaveFormat& format, const std::vector<std::uint8_t>& samples) {
-    std::vector<std::uint8_t> wave;
+    common::ByteSink wave;
     wave.reserve(44 + samples.size());
     const auto size = static_cast<std::uint32_t>(samples.size());
-    wave.insert(wave.end(), {'R', 'I', 'F', 'F'});
-    PutLE(wave, 36 + size, 4);
-    wave.insert(wave.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLE(wave, 16, 4);
-    PutLE(wave, format.formatTag, 2);
-    PutLE(wave, format.channels, 2);
-    PutLE(wave, format.samplesPerSec, 4);
-    PutLE(wave, format.avgBytesPerSec, 4);
-    PutLE(wave, format.blockAlign, 2);
-    PutLE(wave, format.bitsPerSample, 2);
-    wave.insert(wave.end(), {'d', 'a', 't', 'a'});
-    PutLE(wave, size, 4);
-    wave.insert(wave.end(), samples.begin(), samples.end());
-    return wave;
+    wave.text("RIFF");
+    wave.u32(36 + size);
+    wave.text("WAVEfmt ");
+    wave.u32(16);
+    wave.u16(format.formatTag);
+    wave.u16(format.channels);
+    wave.u32(format.samplesPerSec);
+    wave.u32(format.avgBytesPerSec);
+    wave.u16(format.blockAlign);
+    wave.u16(format.bitsPerSample);
+    wave.text("data");
+    wave.u32(size);
+    wave.raw(samples.data(), samples.size());
+    return wave.take();
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "platform/display.h"
-#include "platform/display_toggle.h"
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "platform/sdl_presenter.h"
+#include "platform_sdl/display_toggle.h"
 
 namespace platform {
 
@@ -50,14 +50,14 @@ Message TimerMessage(Window& window) { return Message{&window, MessageKind::Time
 // Turns one SDL event into a message; false when it is none of ours.
 bool TranslateEvent(const SDL_Event& event, Message& message) {
     auto& state = State();
-    if (TakeDisplayToggle(event)) {
+    if (platform_sdl::TakeDisplayToggle(event)) {
         ToggleFullScreen();
         // The picture goes as after a display loss and is restored with it.
         LoseAllSurfaces();
         return false;
     }
     // A press between two reads of the keyboard must not be lost.
-    if (event.type == SDL_KEYDOWN && !event.key.repeat && !EnterHeldByToggle()) NoteKeyPress(event.key.keysym.scancode);
+    if (event.type == SDL_KEYDOWN && !event.key.repeat && !platform_sdl::EnterHeldByToggle()) NoteKeyPress(event.key.keysym.scancode);
     HandleGamepadEvent(event);
     if (event.type == SDL_QUIT && state.window) {
         message = Message{state.window.get(), MessageKind::Destroy, 0};

@@ -102,7 +102,6 @@ TEST_F(ActorsDrawTest, OnlyActiveEnemiesAreDrawnAtTheirScreenPosition) {
     far->Spawn(1700, 20);
     EnemyEngine.Items.push_back(std::move(near));
     EnemyEngine.Items.push_back(std::move(far));
-    EnemyEngine.Count = 2;
     Update(EnemyEngine, -1000, 0);  // the near boss moves 5 left
     Draw(EnemyEngine, -1000, 0);
     EXPECT_EQ(enginetest::BackPixel(5, 20), 900);

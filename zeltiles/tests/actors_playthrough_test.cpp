@@ -45,7 +45,7 @@ TEST(ActorsPlaythrough, WalkShootCollectAndReachTheExit) {
     ASSERT_EQ(Level.EnemyCount, 1);
     CreateHeroAtStart();
     Init(EnemyEngine, Level);
-    ASSERT_EQ(EnemyEngine.Count, 1);
+    ASSERT_EQ(EnemyEngine.Count(), 1);
 
     bool flyerDestroyed = false;
     bool sawBonus = false;
@@ -53,17 +53,17 @@ TEST(ActorsPlaythrough, WalkShootCollectAndReachTheExit) {
     for (; frame < 600 && ActionCountdown < 0; ++frame) {
         // Walk right with the fire key held, standing to shoot while the
         // flyer is in view; jump over the gap in the floor.
-        const bool flyerInView = !flyerDestroyed && EnemyEngine.Count == 1 && EnemyEngine.Items[0]->Active;
+        const bool flyerInView = !flyerDestroyed && EnemyEngine.Count() == 1 && EnemyEngine.Items[0]->Active;
         const bool atGap = Hero.X >= 32 * 21 - 60 && Hero.X < 32 * 21;
         Hero.Move(flyerInView ? 0 : 1, atGap ? -1 : 0);
         Hero.Fire();
         PlayStep();
         Hero.Draw();
         Draw(EnemyEngine, ScrollX, ScrollY);
-        for (std::size_t i = 0; i < EnemyEngine.Count; ++i) {
+        for (std::size_t i = 0; i < EnemyEngine.Count(); ++i) {
             if (dynamic_cast<const TBonus*>(EnemyEngine.Items[i].get())) sawBonus = true;
         }
-        if (EnemyEngine.Count == 0 || sawBonus) flyerDestroyed = true;
+        if (EnemyEngine.Count() == 0 || sawBonus) flyerDestroyed = true;
         ASSERT_GT(Hero.Lives, 2) << "frame " << frame << ": the run should not lose a life";
     }
     EXPECT_LT(frame, 600) << "the exit was not reached";

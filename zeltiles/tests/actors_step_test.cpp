@@ -52,7 +52,6 @@ ReportingAlien& AddReportingAlien(std::uint16_t x, std::uint16_t y) {
     alien->Spawn(x, y);
     ReportingAlien& ref = *alien;
     EnemyEngine.Items.push_back(std::move(alien));
-    ++EnemyEngine.Count;
     return ref;
 }
 
@@ -94,9 +93,9 @@ TEST(Shutdown, PicturesAndSoundsGoFirstThenTheEnemiesThenTheLevels) {
     ResetActors();
     LoadLevelSource("legend # tile 1 layer 4\nmap\n##\nend\nstart 0 0\n");
     {
-        const auto compiled = CompileLevelSource("legend # tile 2 layer 4\nmap\n#\nend\n");
+        const auto compiled = CompileLevelSource("legend # tile 2 layer 4\nmap\n#\nend\n", "logo level");
         std::string error;
-        ASSERT_TRUE(LoadFromBytes(LogoLevel, EncodeLevelFile(compiled.level), error)) << error;
+        ASSERT_TRUE(TryLoadFromBytes(LogoLevel, EncodeLevelFile(compiled), error)) << error;
     }
     BossSurface = platform::CreateSurface(4, 4);
     ASSERT_TRUE(HitSound);
@@ -107,7 +106,7 @@ TEST(Shutdown, PicturesAndSoundsGoFirstThenTheEnemiesThenTheLevels) {
 
     EXPECT_EQ(Reports, (std::vector<std::string>{
                            "destroyed; pictures released, sounds released, level tiles 2, logo tiles 1"}));
-    EXPECT_EQ(EnemyEngine.Count, 0);
+    EXPECT_EQ(EnemyEngine.Count(), 0);
     EXPECT_TRUE(EnemyEngine.Items.empty());
     // The records' memory is given back, not just emptied.
     for (const TLevel* level : {&Level, &LogoLevel}) {

@@ -53,10 +53,10 @@ void ResetActors() {
 }
 
 void LoadLevelSource(const std::string& source) {
-    const auto compiled = CompileLevelSource(source);
-    ASSERT_TRUE(compiled.ok) << compiled.error;
+    TLevelFileData compiled;
+    ASSERT_NO_THROW(compiled = CompileLevelSource(source, "test level"));
     std::string error;
-    ASSERT_TRUE(LoadFromBytes(Level, EncodeLevelFile(compiled.level), error)) << error;
+    ASSERT_TRUE(TryLoadFromBytes(Level, EncodeLevelFile(compiled), error)) << error;
 }
 
 void CreateHeroAtStart() {

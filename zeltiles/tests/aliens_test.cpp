@@ -50,7 +50,6 @@ protected:
         enemy->Spawn(x, y);
         T& ref = *enemy;
         EnemyEngine.Items.push_back(std::move(enemy));
-        ++EnemyEngine.Count;
         return ref;
     }
 
@@ -72,7 +71,7 @@ TEST_F(AliensTest, InitBuildsFlyersAndTheBossAndLeavesOutUnknownKinds) {
     LoadLevelSource("flyer 100 50\nenemy 7 1 1\nboss 300 40\nenemy 0 2 2\nenemy 2 3 3\nflyer 5 6\n");
     Add<ProbeAlien>(0, 0);  // replaced by Init
     Init(EnemyEngine, Level);
-    ASSERT_EQ(EnemyEngine.Count, 3);
+    ASSERT_EQ(EnemyEngine.Count(), 3);
     ASSERT_EQ(EnemyEngine.Items.size(), 3u);
     EXPECT_TRUE(Is<TBonusFlyer>(*EnemyEngine.Items[0]));
     EXPECT_TRUE(Is<TBoss>(*EnemyEngine.Items[1]));
@@ -98,7 +97,7 @@ TEST_F(AliensTest, AnEmptyListDoesNothing) {
     Draw(EnemyEngine, 0, 0);
     CheckHero(EnemyEngine, HeroBox());
     CheckShots(EnemyEngine, Laser);
-    EXPECT_EQ(EnemyEngine.Count, 0);
+    EXPECT_EQ(EnemyEngine.Count(), 0);
     EXPECT_EQ(Laser.Shots[0].Spent, 0);
 }
 
@@ -111,7 +110,7 @@ TEST_F(AliensTest, ADestroyedFlyerLeavesItsBonusInItsOwnSlot) {
     Hero.X = 150;
     Hero.Score = 0;
     Update(EnemyEngine, 0, 0);
-    ASSERT_EQ(EnemyEngine.Count, 2);
+    ASSERT_EQ(EnemyEngine.Count(), 2);
     ASSERT_EQ(EnemyEngine.Items.size(), 2u);
     ASSERT_TRUE(Is<TBonus>(*EnemyEngine.Items[0]));
     EXPECT_TRUE(Is<TBoss>(*EnemyEngine.Items[1]));
@@ -150,7 +149,7 @@ TEST_F(AliensTest, RemovalFillsHolesFromTheEndAndStopsAtTheEnd) {
         std::vector<int> ids;
         for (const auto& enemy : EnemyEngine.Items) ids.push_back(static_cast<const ProbeAlien&>(*enemy).id);
         EXPECT_EQ(ids, c.remaining);
-        EXPECT_EQ(EnemyEngine.Count, c.remaining.size());
+        EXPECT_EQ(EnemyEngine.Count(), c.remaining.size());
         EXPECT_EQ(killLog, c.killOrder);
     }
 }
@@ -286,7 +285,7 @@ TEST_F(AliensTest, BonusEffects) {
         EXPECT_EQ(Hero.Energy, c.expectedEnergy);
         EXPECT_EQ(TakeSounds(), std::vector<std::string>{c.sound});
         Update(EnemyEngine, ScrollX, ScrollY);
-        EXPECT_EQ(EnemyEngine.Count, 0) << "consumed at the next update";
+        EXPECT_EQ(EnemyEngine.Count(), 0) << "consumed at the next update";
     }
 }
 
@@ -359,7 +358,7 @@ TEST_F(AliensTest, AFlyerLostPastTheLeftEdgeStaysThere) {
     Update(EnemyEngine, 0, 0);
     EXPECT_EQ(flyer.X, x);
     EXPECT_EQ(flyer.Angle, angle);
-    EXPECT_EQ(EnemyEngine.Count, 1);
+    EXPECT_EQ(EnemyEngine.Count(), 1);
 }
 
 TEST_F(AliensTest, BonusRisesOnePixelPerFrame) {
@@ -452,7 +451,7 @@ TEST_F(AliensTest, KillingTheBossEndsTheGameAfterTheCountdown) {
     boss.Dead = true;
     ClearTickEvents();
     Update(EnemyEngine, 0, 0);
-    EXPECT_EQ(EnemyEngine.Count, 0);
+    EXPECT_EQ(EnemyEngine.Count(), 0);
     EXPECT_EQ(Hero.Score, 5010);
     EXPECT_EQ(CurrentTickEvents().Sounds,
               (std::vector<std::string>{"sound\\explo_normal.wav", "sound\\LevelDone.wav"}));

@@ -112,7 +112,6 @@ BonusRun ShootFlyerAndTakeItsBonus(std::uint8_t levelNumber, std::size_t flyerIn
     std::unique_ptr<TAlien> flyer = std::move(items[flyerIndex]);
     items.clear();
     items.push_back(std::move(flyer));
-    EnemyEngine.Count = 1;
     const auto* home = dynamic_cast<const TBonusFlyer*>(items[0].get());
     // The hero on the first floor under the middle of the loop.
     const std::int32_t column = (home->HomeX + 12) / 32;
@@ -141,10 +140,10 @@ BonusRun ShootFlyerAndTakeItsBonus(std::uint8_t levelNumber, std::size_t flyerIn
         ClearTickEvents();
         PlayStep();
         Hero.Draw();  // moves the shots
-        if (EnemyEngine.Count == 0 || !dynamic_cast<const TBonusFlyer*>(EnemyEngine.Items[0].get())) run.killed = true;
+        if (EnemyEngine.Count() == 0 || !dynamic_cast<const TBonusFlyer*>(EnemyEngine.Items[0].get())) run.killed = true;
         for (const auto& sound : CurrentTickEvents().Sounds)
             if (sound == "sound\\extra_laser.wav" || sound == "sound\\extra_energy.wav") run.taken = true;
-        if (EnemyEngine.Count == 0 || Hero.Lives != 3 || ActionCountdown >= 0) break;
+        if (EnemyEngine.Count() == 0 || Hero.Lives != 3 || ActionCountdown >= 0) break;
     }
     return run;
 }

@@ -64,10 +64,10 @@ void CopyGamePictures(const fs::path& folder) {
 }
 
 void WriteLevel(const fs::path& folder, const std::string& name, const std::string& source) {
-    const auto compiled = CompileLevelSource(source);
-    ASSERT_TRUE(compiled.ok) << compiled.error;
+    TLevelFileData compiled;
+    ASSERT_NO_THROW(compiled = CompileLevelSource(source, name));
     fs::create_directories(folder / "levels");
-    ASSERT_TRUE(common::WriteFileBytes((folder / "levels" / name).string(), EncodeLevelFile(compiled.level)));
+    ASSERT_TRUE(common::WriteFileBytes((folder / "levels" / name).string(), EncodeLevelFile(compiled)));
 }
 
 void WriteFakePlayer(const fs::path& folder) {

@@ -50,7 +50,8 @@ if(BUILD_TESTING)
     ${FLOW_TESTS_DIR}/keyboard_window_test.cpp
     ${FLOW_TLMAKE_DIR}/level_source.cpp)
   target_include_directories(real_window_tests PRIVATE ${FLOW_TESTS_DIR} ${FLOW_TLMAKE_DIR})
-  target_link_libraries(real_window_tests PRIVATE zeltiles_core PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
+  target_link_libraries(real_window_tests
+    PRIVATE zeltiles_core zeltiles_window_test_support PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
   target_compile_definitions(real_window_tests PRIVATE
     ZELTILES_EXE="$<TARGET_FILE:zeltiles>"
     ZELTILES_DIST="${DIST_DIR}/zeltiles")

@@ -5,64 +5,26 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <thread>
-
+#include "focused_window.h"
 #include "platform/keyboard.h"
-#include "platform/sdl_presenter.h"
 #include "platform/window.h"
 
 namespace {
 
-std::intptr_t IgnoreMessages(platform::WindowHandle, platform::MessageKind, std::uintptr_t) { return 0; }
-
-void PushKey(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat;
-    event.key.keysym.scancode = scancode;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
+using platform_test::PushKey;
 
 bool Down(const platform::KeyboardState& keys, std::uint8_t code) { return (keys[code] & 0x80) != 0; }
 
-class SdlKeyboard : public ::testing::Test {
+class SdlKeyboard : public platform_test::FocusedWindowTest {
 protected:
+    SdlKeyboard() : FocusedWindowTest("zeltiles keyboard test") {}
+
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides one)";
-        ASSERT_TRUE(platform::InitPlatform(platform::PlatformOptions{false, true}));
-        window_ = platform::CreateMainWindow("zeltiles keyboard test", IgnoreMessages);
-        ASSERT_NE(window_, nullptr);
-        platform::SetTimer(window_, 1, 30);
-        // No window manager gives the focus: ask for it and wait until SDL
-        // has seen it arrive (the deadline only bounds a failure).
-        SDL_Window* sdlWindow = platform::PresenterWindow();
-        SDL_SetWindowInputFocus(sdlWindow);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (SDL_GetKeyboardFocus() != sdlWindow && std::chrono::steady_clock::now() < deadline) {
-            NextTick();
-            SDL_SetWindowInputFocus(sdlWindow);
-        }
-        ASSERT_EQ(SDL_GetKeyboardFocus(), sdlWindow) << "the window did not get the keyboard";
+        FocusedWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         platform::KeyboardState drain;
         platform::ReadKeyboard(drain);
     }
-    void TearDown() override {
-        platform::DestroyMainWindow(window_);
-        platform::ShutdownPlatform();
-    }
-    // Runs the message loop up to the next tick, as the game does between
-    // two reads of the keyboard.
-    void NextTick() {
-        platform::Message message;
-        do {
-            ASSERT_TRUE(platform::GetMessage(message));
-        } while (message.kind != platform::MessageKind::Timer);
-    }
-
-    platform::WindowHandle window_ = nullptr;
 };
 
 TEST_F(SdlKeyboard, ATapBetweenTwoReadsCountsInTheNextReadOnly) {
@@ -79,7 +41,7 @@ TEST_F(SdlKeyboard, ATapBetweenTwoReadsCountsInTheNextReadOnly) {
 }
 
 TEST_F(SdlKeyboard, ARepeatAddsNothingAndASkippedReadDropsThePresses) {
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, 1);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, KMOD_NONE, 1);
     NextTick();
     platform::KeyboardState keys;
     ASSERT_TRUE(platform::ReadKeyboard(keys));

@@ -26,7 +26,7 @@ TEST_F(LevelTest, EmptyFileLoadsAndKeepsTheStartPoint) {
     Level.StartX = 11;
     Level.StartY = 22;
     std::string error;
-    ASSERT_TRUE(LoadFromBytes(Level, std::vector<std::uint8_t>(8, 0), error)) << error;
+    ASSERT_TRUE(TryLoadFromBytes(Level, std::vector<std::uint8_t>(8, 0), error)) << error;
     EXPECT_EQ(Level.TileCount, 0);
     EXPECT_EQ(Level.CrystalCount, 0);
     EXPECT_EQ(Level.ObjectCount, 0);
@@ -42,7 +42,7 @@ TEST_F(LevelTest, TheLastStartMarkerWinsAndRectanglesFollowTheObjects) {
     auto bytes = Bytes(data);
     bytes.push_back(0xAB);  // bytes after the enemy list are ignored
     std::string error;
-    ASSERT_TRUE(LoadFromBytes(Level, bytes, error)) << error;
+    ASSERT_TRUE(TryLoadFromBytes(Level, bytes, error)) << error;
     EXPECT_EQ(Level.StartX, 100);
     EXPECT_EQ(Level.StartY, 200);
     ASSERT_EQ(Level.ObjectRects.size(), 3u);
@@ -105,7 +105,7 @@ TEST_F(LevelTest, ShortFilesAreRejectedWithoutTouchingTheRecord) {
         SCOPED_TRACE(length);
         std::string error;
         std::vector<std::uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
-        EXPECT_FALSE(LoadFromBytes(Level, cut, error));
+        EXPECT_FALSE(TryLoadFromBytes(Level, cut, error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(Level.TileCount, 1);
         EXPECT_EQ(Level.StartX, 7);
@@ -113,7 +113,7 @@ TEST_F(LevelTest, ShortFilesAreRejectedWithoutTouchingTheRecord) {
     }
     // A count that promises far more than the file holds.
     std::string error;
-    EXPECT_FALSE(LoadFromBytes(Level, std::vector<std::uint8_t>{0xFF, 0xFF, 0, 0}, error));
+    EXPECT_FALSE(TryLoadFromBytes(Level, std::vector<std::uint8_t>{0xFF, 0xFF, 0, 0}, error));
     EXPECT_NE(error.find("65535 tile entries"), std::string::npos) << error;
 }
 

@@ -1,22 +1,64 @@
 #pragma once
-// The words of one line of a text source, read in order and turned into
-// values; every complaint names the source and line. Error is the
-// exception type the reader throws (built from a message).
-#include <cstdlib>
-#include <sstream>
+// Reading text sources, written once for every content tool: splitting a
+// line into words, turning a word into a number, and LineWords, which reads
+// one line's words in order and throws common::SourceError naming the source
+// and line on any complaint.
+#include <charconv>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "common/source_error.h"
 
 namespace common {
 
-template <typename Error>
+// The words of a line: runs of anything but blanks (space, tab, CR, LF, VT, FF).
+inline std::vector<std::string> SplitWords(std::string_view line) {
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
+    std::vector<std::string> words;
+    std::size_t at = line.find_first_not_of(kBlanks);
+    while (at != std::string_view::npos) {
+        const std::size_t end = line.find_first_of(kBlanks, at);
+        words.emplace_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = line.find_first_not_of(kBlanks, end);
+    }
+    return words;
+}
+
+namespace detail {
+// A leading '+' is allowed as in "+3"; std::from_chars itself only takes '-'.
+inline std::string_view WithoutPlus(std::string_view word) {
+    return word.size() > 1 && word[0] == '+' && word[1] != '-' && word[1] != '+' ? word.substr(1) : word;
+}
+}  // namespace detail
+
+// The value of a word that is wholly a number ("12", "-0.5", "1e3", "+2"),
+// else nullopt. Number is float or double.
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view word) {
+    word = detail::WithoutPlus(word);
+    Number value{};
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+// The value of a word that is wholly a whole number in the given base
+// (digits only, no "0x"), else nullopt; also nullopt outside long's range.
+inline std::optional<long> ParseWholeNumber(std::string_view word, int base = 10) {
+    word = detail::WithoutPlus(word);
+    long value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
 class LineWords {
 public:
-    LineWords(const std::string& line, const std::string& source, int number) : source_(source), number_(number) {
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) words_.push_back(word);
-    }
+    LineWords(const std::string& line, const std::string& source, int number)
+        : words_(SplitWords(line)), source_(source), number_(number) {}
 
     bool done() const { return next_ >= words_.size(); }
     // The next word without taking it; only when not done().
@@ -27,10 +69,9 @@ public:
     }
     float number(const char* what) {
         const std::string text = word(what);
-        char* end = nullptr;
-        const float value = std::strtof(text.c_str(), &end);
-        if (end == text.c_str() || *end != '\0') fail("'" + text + "' is not a number (" + what + ")");
-        return value;
+        const auto value = ParseNumber<float>(text);
+        if (!value) fail("'" + text + "' is not a number (" + what + ")");
+        return *value;
     }
     int integer(const char* what) {
         const float value = number(what);
@@ -46,9 +87,7 @@ public:
     void end() {
         if (!done()) fail("unexpected text '" + words_[next_] + "'");
     }
-    [[noreturn]] void fail(const std::string& message) const {
-        throw Error(source_ + ":" + std::to_string(number_) + ": " + message);
-    }
+    [[noreturn]] void fail(const std::string& message) const { throw SourceError(source_, number_, message); }
     int number() const { return number_; }
 
 private:

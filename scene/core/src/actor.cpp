@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text_case.h"
 #include "scene/core/paths.h"
 #include "scene/formats/animation_config.h"
 #include "scene/formats/format_error.h"
@@ -128,7 +129,7 @@ void TGLActor::SwitchToAnimation(int index, bool smooth) {
 
 void TGLActor::SwitchToAnimation(const std::string& name, bool smooth) {
     for (std::size_t i = 0; i < Animations.size(); ++i)
-        if (SameTextIgnoringCase(Animations[i].Name, name)) {
+        if (common::EqualsIgnoreCase(Animations[i].Name, name)) {
             SwitchToAnimation(static_cast<int>(i), smooth);
             return;
         }

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/text_case.h"
 #include "scene/core/paths.h"
 
 namespace scene {
@@ -62,7 +63,7 @@ TGLLibMaterial& TGLMaterialLibrary::Materials(int index) const {
 
 TGLLibMaterial* TGLMaterialLibrary::LibMaterialByName(const std::string& name) const {
     for (auto& material : materials_)
-        if (SameTextIgnoringCase(material->Name, name)) return material.get();
+        if (common::EqualsIgnoreCase(material->Name, name)) return material.get();
     return nullptr;
 }
 

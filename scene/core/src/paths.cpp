@@ -1,8 +1,9 @@
 #include "scene/core/paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
+
+#include "common/text_case.h"
 
 namespace scene {
 
@@ -22,21 +23,13 @@ std::string FileExtension(const std::string& name) {
     const auto dot = native.find_last_of('.');
     const auto slash = native.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string ext = native.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return common::ToLowerAscii(std::string_view(native).substr(dot + 1));
 }
 
 std::string FileFolder(const std::string& name) {
     const std::string native = NativePath(name);
     const auto slash = native.find_last_of('/');
     return slash == std::string::npos ? "" : native.substr(0, slash + 1);
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 }  // namespace scene

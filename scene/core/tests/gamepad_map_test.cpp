@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform_sdl/pad_states.h"
 #include "scene/viewer/gamepad.h"
 
 namespace scene::viewer {
@@ -12,18 +13,7 @@ namespace {
 using common::GamepadState;
 using common::PadAxis;
 using common::PadButton;
-
-GamepadState Pressing(std::initializer_list<PadButton> buttons) {
-    GamepadState pad;
-    for (PadButton b : buttons) pad.Set(b, true);
-    return pad;
-}
-
-GamepadState Leaning(PadAxis axis, std::int16_t value) {
-    GamepadState pad;
-    pad.Set(axis, value);
-    return pad;
-}
+using platform_sdl::Leaning, platform_sdl::Pressing;
 
 struct Case {
     const char* name;

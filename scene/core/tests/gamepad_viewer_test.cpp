@@ -11,40 +11,14 @@
 #include <functional>
 #include <vector>
 
+#include "platform_sdl/virtual_pad.h"
 #include "scene/viewer/keyboard.h"
 #include "scene/viewer/viewer.h"
 
 namespace scene::viewer {
 namespace {
 
-// A pad made by SDL itself, laid out as a game controller.
-class VirtualPad {
-public:
-    VirtualPad() {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
-        if (index >= 0) joystick_ = SDL_JoystickOpen(index);
-    }
-    ~VirtualPad() { Unplug(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    bool Plugged() const { return joystick_ != nullptr; }
-    void Press(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0); }
-    void Lean(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, a, value); }
-    void Unplug() {
-        if (!joystick_) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-        }
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
-};
+using platform_sdl::VirtualPad;
 
 // What the viewer handed to the game.
 struct Heard {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/file_bytes.h"
+#include "common/text_case.h"
 #include "scene/formats/format_error.h"
 #include "text_util.h"
 
@@ -50,7 +51,7 @@ AnimationLine ParseAnimationLine(const std::vector<std::string_view>& words, std
 const AnimationLine* AnimationConfig::firstWithPrefix(std::string_view prefix) const {
     const std::string withUnderscore = std::string(prefix) + "_";
     for (const AnimationLine& line : animations) {
-        if (StartsWithIgnoreCase(line.name, withUnderscore)) return &line;
+        if (common::StartsWithIgnoreCase(line.name, withUnderscore)) return &line;
     }
     return nullptr;
 }
@@ -64,10 +65,10 @@ int AnimationConfig::legsFrameShift() const {
 
 std::vector<AnimationRange> AnimationConfig::rangesWithPrefix(std::string_view prefix) const {
     const std::string withUnderscore = std::string(prefix) + "_";
-    const int shift = EqualsIgnoreCase(prefix, "LEGS") ? legsFrameShift() : 0;
+    const int shift = common::EqualsIgnoreCase(prefix, "LEGS") ? legsFrameShift() : 0;
     std::vector<AnimationRange> ranges;
     for (const AnimationLine& line : animations) {
-        if (!StartsWithIgnoreCase(line.name, withUnderscore)) continue;
+        if (!common::StartsWithIgnoreCase(line.name, withUnderscore)) continue;
         AnimationRange range;
         range.name = line.name;
         range.startFrame = line.firstFrame - shift;

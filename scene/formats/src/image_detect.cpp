@@ -1,25 +1,18 @@
 #include <cctype>
 
 #include "common/file_bytes.h"
+#include "common/text_case.h"
 #include "image_util.h"
-#include "text_util.h"
 
 namespace scene::formats {
-namespace {
-
-bool EndsWithIgnoreCase(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && EqualsIgnoreCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
-}
-
-}  // namespace
 
 ImageFormat DetectImageFormat(std::span<const std::uint8_t> bytes, const std::string& fileName) {
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFormat::Jpeg;
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ImageFormat::Bmp;
     // TGA has no signature of its own.
-    if (EndsWithIgnoreCase(fileName, ".tga")) return ImageFormat::Tga;
-    if (EndsWithIgnoreCase(fileName, ".jpg") || EndsWithIgnoreCase(fileName, ".jpeg")) return ImageFormat::Jpeg;
-    if (EndsWithIgnoreCase(fileName, ".bmp")) return ImageFormat::Bmp;
+    if (common::EndsWithIgnoreCase(fileName, ".tga")) return ImageFormat::Tga;
+    if (common::EndsWithIgnoreCase(fileName, ".jpg") || common::EndsWithIgnoreCase(fileName, ".jpeg")) return ImageFormat::Jpeg;
+    if (common::EndsWithIgnoreCase(fileName, ".bmp")) return ImageFormat::Bmp;
     return ImageFormat::Unknown;
 }
 

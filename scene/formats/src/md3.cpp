@@ -5,6 +5,7 @@
 
 #include "common/byte_reader.h"
 #include "common/file_bytes.h"
+#include "common/text_case.h"
 #include "record_bounds.h"
 #include "scene/formats/format_error.h"
 #include "text_util.h"
@@ -240,7 +241,7 @@ const Md3Tag* Md3TagTable::find(std::string_view name, int frame) const {
     const std::string_view wanted = TrimSpaces(name);
     const std::size_t first = static_cast<std::size_t>(frame) * static_cast<std::size_t>(tagCount);
     for (std::size_t i = first; i < first + static_cast<std::size_t>(tagCount) && i < tags.size(); ++i) {
-        if (EqualsIgnoreCase(TrimSpaces(tags[i].name), wanted)) return &tags[i];
+        if (common::EqualsIgnoreCase(TrimSpaces(tags[i].name), wanted)) return &tags[i];
     }
     return nullptr;
 }

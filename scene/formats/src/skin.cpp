@@ -1,13 +1,14 @@
 #include "scene/formats/skin.h"
 
 #include "common/file_bytes.h"
+#include "common/text_case.h"
 #include "text_util.h"
 
 namespace scene::formats {
 
 const std::string* SkinFile::pictureFor(std::string_view surfaceName) const {
     for (const SkinEntry& entry : entries) {
-        if (EqualsIgnoreCase(entry.surfaceName, surfaceName)) return &entry.picturePath;
+        if (common::EqualsIgnoreCase(entry.surfaceName, surfaceName)) return &entry.picturePath;
     }
     return nullptr;
 }

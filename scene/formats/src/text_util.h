@@ -7,8 +7,6 @@
 namespace scene::formats {
 
 std::string_view TrimSpaces(std::string_view text);
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 // Splits at runs of spaces and tabs.
 std::vector<std::string_view> SplitWords(std::string_view text);
 // Splits at '\n'; a trailing '\r' stays on the line for TrimSpaces to remove.

@@ -1,4 +1,4 @@
-// Any source text is either drawn or rejected with an IconError; nothing else.
+// Any source text is either drawn or rejected with a common::SourceError; nothing else.
 #include <cstdint>
 #include <string>
 
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const icongen::IconSource source = icongen::ParseIconSource(text, "fuzz");
         (void)icongen::RenderIcon(source, 16);
-    } catch (const icongen::IconError&) {
+    } catch (const common::SourceError&) {
     }
     return 0;
 }

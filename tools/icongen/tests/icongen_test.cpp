@@ -8,7 +8,7 @@
 
 namespace {
 
-using icongen::IconError;
+using common::SourceError;
 using icongen::ParseIconSource;
 using icongen::RenderIcon;
 
@@ -55,7 +55,7 @@ TEST(IconSource, RejectsMistakesNamingTheLine) {
         try {
             ParseIconSource(c.text, "test.icon");
             ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const IconError& error) {
+        } catch (const SourceError& error) {
             EXPECT_NE(std::string(error.what()).find(c.where), std::string::npos) << error.what();
         }
     }
@@ -157,8 +157,8 @@ TEST(IconRaster, ShadowFallsBehindOnTheOffsetSide) {
 
 TEST(IconRaster, RejectsSizesOutOfRange) {
     const auto source = ParseIconSource("canvas 8\n", "test.icon");
-    EXPECT_THROW(RenderIcon(source, 0), IconError);
-    EXPECT_THROW(RenderIcon(source, icongen::kMaxIconSize + 1), IconError);
+    EXPECT_THROW(RenderIcon(source, 0), SourceError);
+    EXPECT_THROW(RenderIcon(source, icongen::kMaxIconSize + 1), SourceError);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Fuzz target: model descriptions must either parse or fail with a
-// DescriptionError; a parsed one must build its primitives.
+// common::SourceError; a parsed one must build its primitives.
 #include <cstdint>
 #include <string>
 
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto d = modelgen::ParseDescription(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
         for (const auto& part : d.parts) modelgen::BuildPrimitive(part);
-    } catch (const modelgen::DescriptionError&) {
+    } catch (const common::SourceError&) {
     }
     return 0;
 }

@@ -9,8 +9,8 @@
 namespace modelgen {
 namespace {
 
-// One line's words with the model description's own error.
-class LineReader : public common::LineWords<DescriptionError> {
+// One line's words with the model description's own values.
+class LineReader : public common::LineWords {
 public:
     using LineWords::LineWords;
     Vec3 vec3(const char* what) {
@@ -200,7 +200,7 @@ void ParseAnim(LineReader& in, Description& d) {
 
 // Checks the references between the parts once everything is read.
 void Validate(const Description& d, const std::string& source) {
-    auto fail = [&](const std::string& message) { throw DescriptionError(source + ": " + message); };
+    auto fail = [&](const std::string& message) { throw common::SourceError(source, message); };
     std::set<std::string> names;
     for (const auto& joint : d.joints) {
         if (!names.insert(joint.name).second) fail("joint '" + joint.name + "' defined twice");
@@ -215,9 +215,9 @@ void Validate(const Description& d, const std::string& source) {
     for (const auto& surface : d.surfaces)
         if (!hasFile(surface.file)) fail("surface '" + surface.name + "': unknown file '" + surface.file + "'");
     for (const auto& part : d.parts) {
-        const std::string where = source + ":" + std::to_string(part.line) + ": ";
-        if (!d.joint(part.joint)) throw DescriptionError(where + "unknown joint '" + part.joint + "'");
-        if (!d.surface(part.surface)) throw DescriptionError(where + "unknown surface '" + part.surface + "'");
+        if (!d.joint(part.joint)) throw common::SourceError(source, part.line, "unknown joint '" + part.joint + "'");
+        if (!d.surface(part.surface))
+            throw common::SourceError(source, part.line, "unknown surface '" + part.surface + "'");
     }
     for (const auto& tag : d.tags) {
         if (!d.joint(tag.joint)) fail("tag '" + tag.name + "': unknown joint '" + tag.joint + "'");

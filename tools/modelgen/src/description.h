@@ -3,19 +3,15 @@
 // surfaces (one texture each), output files, tags, poses and animations.
 #include <array>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/source_error.h"
 #include "modelkit/vec3.h"
 
 namespace modelgen {
 
 using modelkit::Vec3;
-
-struct DescriptionError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct JointDef {
     std::string name;

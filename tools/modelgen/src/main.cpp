@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/file_bytes.h"
+#include "common/line_words.h"
 #include "description.h"
 #include "model_builder.h"
 #include "preview.h"
@@ -25,21 +26,20 @@ namespace {
 // to the including file) by that file's text, so characters can share a
 // skeleton and poses; "define KEY VALUE" makes later "$KEY" words read VALUE.
 std::string ReadWithIncludes(const std::filesystem::path& path, int depth, std::map<std::string, std::string>& defines) {
-    if (depth > 8) throw std::runtime_error("includes nested too deeply at " + path.string());
-    const auto bytes = common::ReadFileBytes(path.string());
-    if (!bytes) throw std::runtime_error("cannot read " + path.string());
-    std::istringstream lines(std::string(bytes->begin(), bytes->end()));
+    if (depth > 8) throw common::SourceError("includes nested too deeply at " + path.string());
+    const auto source = common::ReadFileText(path.string());
+    if (!source) throw std::runtime_error("cannot read " + path.string());
+    std::istringstream lines(*source);
     std::string text, line;
     while (std::getline(lines, line)) {
         for (const auto& [key, value] : defines)
             for (std::size_t at = line.find("$" + key); at != std::string::npos; at = line.find("$" + key, at))
                 line.replace(at, key.size() + 1, value);
-        std::istringstream words(line);
-        std::string first, target, value;
-        if (words >> first && first == "include" && words >> target) {
-            text += ReadWithIncludes(path.parent_path() / target, depth + 1, defines);
-        } else if (first == "define" && words >> target >> value) {
-            defines[target] = value;
+        const auto words = common::SplitWords(line);
+        if (words.size() >= 2 && words[0] == "include") {
+            text += ReadWithIncludes(path.parent_path() / words[1], depth + 1, defines);
+        } else if (words.size() >= 3 && words[0] == "define") {
+            defines[words[1]] = words[2];
             text += "\n";
         } else {
             text += line + "\n";

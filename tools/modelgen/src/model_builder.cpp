@@ -122,7 +122,7 @@ BuiltFile BuildTdsFile(const Description& d, const FileDef& file) {
             // 3DS counts v from the bottom of the picture.
             object.texCoords.push_back({joined.mesh.uvs[v][0], 1.0f - joined.mesh.uvs[v][1]});
         }
-        if (object.vertices.size() > 0xFFFF) throw std::runtime_error("surface '" + surface.name + "' is too large for 3DS");
+        if (object.vertices.size() > 0xFFFF) throw common::SourceError("surface '" + surface.name + "' is too large for 3DS");
         for (const auto& t : joined.mesh.triangles)
             object.faces.push_back({static_cast<std::uint16_t>(t[0]), static_cast<std::uint16_t>(t[1]),
                                     static_cast<std::uint16_t>(t[2])});
@@ -143,7 +143,7 @@ void CheckPlayerOrder(const Description& d) {
     for (const auto& anim : d.anims) {
         const int r = rank(anim.name);
         if (r < 0) return;  // not a player model
-        if (r < last) throw DescriptionError("animation '" + anim.name + "' breaks the BOTH, TORSO, LEGS order");
+        if (r < last) throw common::SourceError("animation '" + anim.name + "' breaks the BOTH, TORSO, LEGS order");
         last = r;
     }
 }

@@ -62,7 +62,7 @@ TEST(Description, ErrorsNameTheLine) {
         try {
             ParseDescription(std::string(kBase) + c.text, "t");
             ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const DescriptionError& e) {
+        } catch (const common::SourceError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
     }

@@ -125,5 +125,5 @@ TEST(ModelBuilder, PlayerAnimationsOutOfOrderAreRejected) {
     std::string text = kFigure;
     text += "anim TORSO_STAND 1 once stand\n";
     const auto d = ParseDescription(text, "fig");
-    EXPECT_THROW(BuildModel(d), DescriptionError);
+    EXPECT_THROW(BuildModel(d), common::SourceError);
 }

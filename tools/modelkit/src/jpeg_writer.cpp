@@ -68,16 +68,16 @@ struct MallocBuffer {
 }  // namespace
 
 std::vector<std::uint8_t> WriteJpeg(const common::RgbImage& image, int quality) {
-    if (image.width <= 0 || image.height <= 0) throw ImageError("JPEG: empty picture");
-    if (image.channels != 3 && image.channels != 4) throw ImageError("JPEG: needs 3 or 4 channels");
+    if (image.width <= 0 || image.height <= 0) throw common::SourceError("JPEG: empty picture");
+    if (image.channels != 3 && image.channels != 4) throw common::SourceError("JPEG: needs 3 or 4 channels");
     const std::size_t pixelCount = static_cast<std::size_t>(image.width) * image.height;
-    if (image.pixels.size() != pixelCount * image.channels) throw ImageError("JPEG: pixel data has the wrong size");
+    if (image.pixels.size() != pixelCount * image.channels) throw common::SourceError("JPEG: pixel data has the wrong size");
 
     std::vector<unsigned char> row(static_cast<std::size_t>(image.width) * 3);
     MallocBuffer buffer;
     ErrorManager errors{};
     if (!Compress(image, quality, row.data(), &buffer.data, &buffer.size, &errors))
-        throw ImageError(std::string("JPEG: ") + errors.message);
+        throw common::SourceError(std::string("JPEG: ") + errors.message);
     return std::vector<std::uint8_t>(buffer.data, buffer.data + buffer.size);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "modelkit/byte_sink.h"
+#include "common/byte_sink.h"
 
 namespace modelkit {
 namespace {
@@ -22,44 +22,44 @@ std::uint8_t AngleToByte(float radians) {
 std::int16_t PackCoordinate(float value, const std::string& surface) {
     const long packed = std::lround(value * kMd3PositionScale);
     if (packed < -32768 || packed > 32767)
-        throw Md3Error("surface '" + surface + "': coordinate " + std::to_string(value) +
+        throw common::SourceError("surface '" + surface + "': coordinate " + std::to_string(value) +
                        " does not fit the 1/64-unit range");
     return static_cast<std::int16_t>(packed);
 }
 
 void CheckModel(const Md3Model& model) {
     const std::size_t frames = model.frameNames.size();
-    if (frames == 0) throw Md3Error("model '" + model.name + "' has no frames");
+    if (frames == 0) throw common::SourceError("model '" + model.name + "' has no frames");
     if (model.tags.size() != frames)
-        throw Md3Error("model '" + model.name + "': tag frames differ from frame count");
+        throw common::SourceError("model '" + model.name + "': tag frames differ from frame count");
     for (const auto& frameTags : model.tags) {
         if (frameTags.size() != model.tags[0].size())
-            throw Md3Error("model '" + model.name + "': tag count changes between frames");
+            throw common::SourceError("model '" + model.name + "': tag count changes between frames");
         for (std::size_t i = 0; i < frameTags.size(); ++i)
             if (frameTags[i].name != model.tags[0][i].name)
-                throw Md3Error("model '" + model.name + "': tag order changes between frames");
+                throw common::SourceError("model '" + model.name + "': tag order changes between frames");
     }
     for (const auto& surface : model.surfaces) {
         const std::size_t verts = surface.texCoords.size();
         if (surface.positions.size() != frames || surface.normals.size() != frames)
-            throw Md3Error("surface '" + surface.name + "': frame count differs from the model's");
+            throw common::SourceError("surface '" + surface.name + "': frame count differs from the model's");
         for (std::size_t f = 0; f < frames; ++f)
             if (surface.positions[f].size() != verts || surface.normals[f].size() != verts)
-                throw Md3Error("surface '" + surface.name + "': vertex count changes in a frame");
+                throw common::SourceError("surface '" + surface.name + "': vertex count changes in a frame");
         for (const auto& triangle : surface.triangles)
             for (const auto index : triangle)
                 if (index < 0 || static_cast<std::size_t>(index) >= verts)
-                    throw Md3Error("surface '" + surface.name + "': triangle index out of range");
+                    throw common::SourceError("surface '" + surface.name + "': triangle index out of range");
     }
 }
 
-void WriteVec3(ByteSink& out, Vec3 v) {
+void WriteVec3(common::ByteSink& out, Vec3 v) {
     out.f32(v.x);
     out.f32(v.y);
     out.f32(v.z);
 }
 
-void WriteFrames(ByteSink& out, const Md3Model& model) {
+void WriteFrames(common::ByteSink& out, const Md3Model& model) {
     for (std::size_t f = 0; f < model.frameNames.size(); ++f) {
         Vec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
         bool any = false;
@@ -81,7 +81,7 @@ void WriteFrames(ByteSink& out, const Md3Model& model) {
     }
 }
 
-void WriteTags(ByteSink& out, const Md3Model& model) {
+void WriteTags(common::ByteSink& out, const Md3Model& model) {
     for (const auto& frameTags : model.tags)
         for (const auto& tag : frameTags) {
             out.fixedString(tag.name, 64);
@@ -90,7 +90,7 @@ void WriteTags(ByteSink& out, const Md3Model& model) {
         }
 }
 
-void WriteSurface(ByteSink& out, const Md3Surface& surface, std::size_t frames) {
+void WriteSurface(common::ByteSink& out, const Md3Surface& surface, std::size_t frames) {
     const std::size_t start = out.size();
     const auto verts = static_cast<std::int32_t>(surface.texCoords.size());
     const auto triangles = static_cast<std::int32_t>(surface.triangles.size());
@@ -132,7 +132,7 @@ void WriteSurface(ByteSink& out, const Md3Surface& surface, std::size_t frames) 
             out.u16(EncodeMd3Normal(surface.normals[f][v]));
         }
     if (out.size() - start != static_cast<std::size_t>(ofsEnd))
-        throw Md3Error("surface '" + surface.name + "': internal size mismatch");
+        throw common::SourceError("surface '" + surface.name + "': internal size mismatch");
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ std::vector<std::uint8_t> WriteMd3(const Md3Model& model) {
     const std::int32_t ofsTags = ofsFrames + frames * kMd3FrameSize;
     const std::int32_t ofsSurfaces = ofsTags + frames * tagsPerFrame * kMd3TagSize;
 
-    ByteSink out;
+    common::ByteSink out;
     out.raw("IDP3", 4);
     out.i32(15);
     out.fixedString(model.name, 64);

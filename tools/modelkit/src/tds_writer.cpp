@@ -1,6 +1,6 @@
 #include "modelkit/tds_writer.h"
 
-#include "modelkit/byte_sink.h"
+#include "common/byte_sink.h"
 
 namespace modelkit {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 // when the scope ends, so nested chunks cannot get their sizes wrong.
 class Chunk {
 public:
-    Chunk(ByteSink& out, std::uint16_t id) : out_(out), start_(out.size()) {
+    Chunk(common::ByteSink& out, std::uint16_t id) : out_(out), start_(out.size()) {
         out_.u16(id);
         out_.u32(0);
     }
@@ -18,23 +18,23 @@ public:
     Chunk& operator=(const Chunk&) = delete;
 
 private:
-    ByteSink& out_;
+    common::ByteSink& out_;
     std::size_t start_;
 };
 
 void CheckObject(const TdsObject& object) {
     if (object.vertices.size() > 0xFFFF)
-        throw TdsError("object '" + object.name + "': more than 65535 vertices");
-    if (object.faces.size() > 0xFFFF) throw TdsError("object '" + object.name + "': more than 65535 faces");
+        throw common::SourceError("object '" + object.name + "': more than 65535 vertices");
+    if (object.faces.size() > 0xFFFF) throw common::SourceError("object '" + object.name + "': more than 65535 faces");
     if (!object.texCoords.empty() && object.texCoords.size() != object.vertices.size())
-        throw TdsError("object '" + object.name + "': texture coordinates do not match the vertices");
+        throw common::SourceError("object '" + object.name + "': texture coordinates do not match the vertices");
     for (const auto& face : object.faces)
         for (const auto index : face)
             if (index >= object.vertices.size())
-                throw TdsError("object '" + object.name + "': face index out of range");
+                throw common::SourceError("object '" + object.name + "': face index out of range");
 }
 
-void WriteMaterial(ByteSink& out, const TdsMaterial& material) {
+void WriteMaterial(common::ByteSink& out, const TdsMaterial& material) {
     Chunk chunk(out, tds::kMaterial);
     {
         Chunk name(out, tds::kMaterialName);
@@ -47,7 +47,7 @@ void WriteMaterial(ByteSink& out, const TdsMaterial& material) {
     }
 }
 
-void WriteObject(ByteSink& out, const TdsObject& object) {
+void WriteObject(common::ByteSink& out, const TdsObject& object) {
     CheckObject(object);
     Chunk chunk(out, tds::kObject);
     out.cString(object.name);
@@ -93,7 +93,7 @@ void WriteObject(ByteSink& out, const TdsObject& object) {
 }  // namespace
 
 std::vector<std::uint8_t> WriteTds(const TdsScene& scene) {
-    ByteSink out;
+    common::ByteSink out;
     {
         Chunk main(out, tds::kMain);
         {

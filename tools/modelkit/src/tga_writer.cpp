@@ -1,16 +1,16 @@
-#include "modelkit/byte_sink.h"
+#include "common/byte_sink.h"
 #include "modelkit/image_writers.h"
 
 namespace modelkit {
 
 std::vector<std::uint8_t> WriteTga(const common::RgbImage& image) {
     if (image.width <= 0 || image.height <= 0 || image.width > 0xFFFF || image.height > 0xFFFF)
-        throw ImageError("TGA: picture size out of range");
-    if (image.channels != 3 && image.channels != 4) throw ImageError("TGA: needs 3 or 4 channels");
+        throw common::SourceError("TGA: picture size out of range");
+    if (image.channels != 3 && image.channels != 4) throw common::SourceError("TGA: needs 3 or 4 channels");
     const std::size_t pixelCount = static_cast<std::size_t>(image.width) * image.height;
-    if (image.pixels.size() != pixelCount * image.channels) throw ImageError("TGA: pixel data has the wrong size");
+    if (image.pixels.size() != pixelCount * image.channels) throw common::SourceError("TGA: pixel data has the wrong size");
 
-    ByteSink out;
+    common::ByteSink out;
     out.u8(0);  // no id
     out.u8(0);  // no colour map
     out.u8(2);  // true colour, uncompressed

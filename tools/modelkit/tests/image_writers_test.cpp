@@ -67,9 +67,9 @@ TEST(JpegWriter, DecodesBackToTheSamePicture) {
 }
 
 TEST(JpegWriter, RejectsBadPictures) {
-    EXPECT_THROW(WriteJpeg(common::RgbImage{0, 4, 3, {}}), ImageError);
-    EXPECT_THROW(WriteJpeg(common::RgbImage{2, 2, 3, std::vector<std::uint8_t>(5)}), ImageError);
-    EXPECT_THROW(WriteJpeg(common::RgbImage{2, 2, 1, std::vector<std::uint8_t>(4)}), ImageError);
+    EXPECT_THROW(WriteJpeg(common::RgbImage{0, 4, 3, {}}), common::SourceError);
+    EXPECT_THROW(WriteJpeg(common::RgbImage{2, 2, 3, std::vector<std::uint8_t>(5)}), common::SourceError);
+    EXPECT_THROW(WriteJpeg(common::RgbImage{2, 2, 1, std::vector<std::uint8_t>(4)}), common::SourceError);
 }
 
 TEST(TgaWriter, HeaderAndBgrPixelsTopDown) {
@@ -98,6 +98,6 @@ TEST(TgaWriter, HeaderAndBgrPixelsTopDown) {
 }
 
 TEST(TgaWriter, RejectsBadPictures) {
-    EXPECT_THROW(WriteTga(common::RgbImage{70000, 1, 3, std::vector<std::uint8_t>(210000)}), ImageError);
-    EXPECT_THROW(WriteTga(common::RgbImage{2, 2, 3, std::vector<std::uint8_t>(11)}), ImageError);
+    EXPECT_THROW(WriteTga(common::RgbImage{70000, 1, 3, std::vector<std::uint8_t>(210000)}), common::SourceError);
+    EXPECT_THROW(WriteTga(common::RgbImage{2, 2, 3, std::vector<std::uint8_t>(11)}), common::SourceError);
 }

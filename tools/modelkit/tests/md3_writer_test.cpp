@@ -191,7 +191,7 @@ TEST(Md3Writer, RejectsInconsistentModels) {
     for (const auto& c : cases) {
         Md3Model model = SampleModel();
         c.spoil(model);
-        EXPECT_THROW(WriteMd3(model), Md3Error) << c.what;
+        EXPECT_THROW(WriteMd3(model), common::SourceError) << c.what;
     }
 }
 

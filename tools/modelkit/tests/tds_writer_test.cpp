@@ -132,11 +132,11 @@ TEST(TdsWriter, ListsHoldCountsValuesAndNames) {
 TEST(TdsWriter, RejectsBrokenObjects) {
     TdsScene badIndex = SampleScene();
     badIndex.objects[1].faces[0][1] = 3;
-    EXPECT_THROW(WriteTds(badIndex), TdsError);
+    EXPECT_THROW(WriteTds(badIndex), common::SourceError);
     TdsScene badUv = SampleScene();
     badUv.objects[0].texCoords.pop_back();
-    EXPECT_THROW(WriteTds(badUv), TdsError);
+    EXPECT_THROW(WriteTds(badUv), common::SourceError);
     TdsScene tooMany = SampleScene();
     tooMany.objects[1].vertices.resize(70000);
-    EXPECT_THROW(WriteTds(tooMany), TdsError);
+    EXPECT_THROW(WriteTds(tooMany), common::SourceError);
 }

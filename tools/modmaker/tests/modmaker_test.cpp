@@ -69,13 +69,13 @@ TEST(ModWriter, PatternCellsSplitSampleNumberAcrossNibbles) {
 TEST(ModWriter, RejectsWhatTheFormatCannotHold) {
     Module odd = TwoSampleModule();
     odd.samples[0].data.push_back(5);
-    EXPECT_THROW(modmaker::EncodeMod(odd), std::invalid_argument);
+    EXPECT_THROW(modmaker::EncodeMod(odd), common::SourceError);
     Module missing = TwoSampleModule();
     missing.order.push_back(7);
-    EXPECT_THROW(modmaker::EncodeMod(missing), std::invalid_argument);
+    EXPECT_THROW(modmaker::EncodeMod(missing), common::SourceError);
     Module loop = TwoSampleModule();
     loop.samples[0].loopLength = 6;
-    EXPECT_THROW(modmaker::EncodeMod(loop), std::invalid_argument);
+    EXPECT_THROW(modmaker::EncodeMod(loop), common::SourceError);
 }
 
 TEST(ModWriter, NotePeriodsCoverThreeOctaves) {
@@ -137,7 +137,7 @@ TEST(SongSource, RejectsMistakesWithTheLine) {
         try {
             modmaker::ParseSong(c.text, "t");
             ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const modmaker::SongError& e) {
+        } catch (const common::SourceError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.where + ":", 0), 0u) << e.what();
         }
     }

@@ -19,8 +19,7 @@ namespace {
 
 MapSource Parse(const std::string& text) {
     MapSource source;
-    std::string error;
-    EXPECT_TRUE(ParseMapSource(text, "test.map", source, error)) << error;
+    EXPECT_NO_THROW(source = ParseMapSource(text, "test.map"));
     return source;
 }
 
@@ -58,10 +57,13 @@ TEST(ObspcSource, ErrorsNameTheLine) {
         {"brush 0 0 0 1 1 1 t\nface +x t shine", "expected"},
     };
     for (const auto& c : cases) {
-        MapSource source;
-        std::string error;
-        EXPECT_FALSE(ParseMapSource(c.text, "test.map", source, error)) << c.text;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+        try {
+            ParseMapSource(c.text, "test.map");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const common::SourceError& e) {
+            const std::string error = e.what();
+            EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+        }
     }
 }
 
@@ -174,18 +176,17 @@ TEST(ObspcLightmaps, BrushesCastShadows) {
 TEST(ObspcRoundTrip, CompileLoadAndBuild) {
     const MapSource source = Parse(kSmallMap);
     CompiledMap compiled;
-    std::string error;
-    ASSERT_TRUE(CompileMap(source, compiled, error)) << error;
+    ASSERT_NO_THROW(compiled = CompileMap(source, "test.map"));
 
     krellshot::TOBSPMap loaded;
     std::istringstream stream(std::string(compiled.bytes.begin(), compiled.bytes.end()));
     ASSERT_TRUE(loaded.LoadFromStream(stream)) << loaded.LastError();
     ASSERT_EQ(loaded.FaceCount(), compiled.map.FaceCount());
     for (int i = 0; i < loaded.FaceCount(); ++i) {
-        std::uint8_t a[97], b[97];
-        krellshot::EncodeFace(loaded.FaceAt(i), a);
-        krellshot::EncodeFace(compiled.map.FaceAt(i), b);
-        EXPECT_EQ(std::memcmp(a, b, 97), 0) << "face " << i;
+        common::ByteSink a, b;
+        krellshot::WriteRecord(a, loaded.FaceAt(i));
+        krellshot::WriteRecord(b, compiled.map.FaceAt(i));
+        EXPECT_EQ(std::memcmp(a.bytes().data(), b.bytes().data(), 97), 0) << "face " << i;
     }
     EXPECT_EQ(loaded.TextureNames, compiled.map.TextureNames);
     EXPECT_EQ(loaded.VertexCount(), compiled.map.VertexCount());

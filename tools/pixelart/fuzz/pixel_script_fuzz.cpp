@@ -1,4 +1,4 @@
-// Any source text either runs or is rejected with a ScriptError; nothing else.
+// Any source text either runs or is rejected with a common::SourceError; nothing else.
 #include <cstdint>
 #include <string>
 
@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto pictures = pixelart::RunPixelScript(text, "fuzz", {});
         for (const auto& picture : pictures) (void)pixelart::EncodeBmp8(picture.image);
-    } catch (const pixelart::ScriptError&) {
+    } catch (const common::SourceError&) {
     }
     return 0;
 }

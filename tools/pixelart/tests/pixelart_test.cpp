@@ -167,7 +167,7 @@ TEST(PixelScript, ErrorsNameTheLine) {
         try {
             RunSource(std::string(kPalette) + c.body);
             ADD_FAILURE() << "accepted: " << c.body;
-        } catch (const pixelart::ScriptError& e) {
+        } catch (const common::SourceError& e) {
             EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
         }
     }
@@ -185,7 +185,7 @@ TEST(PixelScript, IncludeSharesAPaletteAndProceduralFillsAreDeterministic) {
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].bitsPerPixel, 8);
     EXPECT_EQ(first[0].image.pixels, second[0].image.pixels);
-    EXPECT_THROW(pixelart::RunPixelScript("include missing.pal\n", "t", reader), pixelart::ScriptError);
+    EXPECT_THROW(pixelart::RunPixelScript("include missing.pal\n", "t", reader), common::SourceError);
 }
 
 TEST(PixelScript, ShadowFallsOnlyOnKeyPixelsAndEllipseIsSymmetric) {

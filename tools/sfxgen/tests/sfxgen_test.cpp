@@ -112,5 +112,5 @@ TEST(SfxRecipe, RejectsBadRecipesWithTheLine) {
         "voice sine 100 wobble=1\n",        // unknown option
         "length 99\nvoice sine 100\n",      // too long
     };
-    for (const char* text : cases) EXPECT_THROW(sfxgen::ParseRecipe(text, "t"), sfxgen::RecipeError) << text;
+    for (const char* text : cases) EXPECT_THROW(sfxgen::ParseRecipe(text, "t"), common::SourceError) << text;
 }

@@ -1,4 +1,4 @@
-// Fuzz target: texture recipes must either paint or fail with a RecipeError.
+// Fuzz target: texture recipes must either paint or fail with a common::SourceError.
 #include <cstdint>
 #include <string>
 
@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         texgen::RunRecipe(std::string(reinterpret_cast<const char*>(data), size), "fuzz", 32);
-    } catch (const texgen::RecipeError&) {
+    } catch (const common::SourceError&) {
     }
     return 0;
 }

@@ -26,7 +26,7 @@ void Save(const std::filesystem::path& path, const common::RgbImage& image) {
     std::vector<std::uint8_t> bytes;
     if (extension == ".jpg" || extension == ".jpeg") bytes = modelkit::WriteJpeg(image, 92);
     else if (extension == ".tga") bytes = modelkit::WriteTga(image);
-    else throw std::runtime_error("unknown picture type: " + path.string());
+    else throw common::SourceError("unknown picture type: " + path.string());
     if (!common::WriteFileBytes(path.string(), bytes)) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     }
     try {
         for (const auto& recipe : recipes) {
-            const auto bytes = common::ReadFileBytes(recipe);
-            if (!bytes) throw std::runtime_error("cannot read " + recipe);
-            for (const auto& output : texgen::RunRecipe(std::string(bytes->begin(), bytes->end()), recipe)) {
+            const auto text = common::ReadFileText(recipe);
+            if (!text) throw std::runtime_error("cannot read " + recipe);
+            for (const auto& output : texgen::RunRecipe(*text, recipe)) {
                 const auto image = output.canvas.toImage();
                 Save(std::filesystem::path(outDir) / output.path, image);
                 if (!pngDir.empty())

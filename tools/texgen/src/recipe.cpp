@@ -11,8 +11,8 @@
 namespace texgen {
 namespace {
 
-// One recipe line's words with the recipe's own error and values.
-class RecipeLine : public common::LineWords<RecipeError> {
+// One recipe line's words with the recipe's own values.
+class RecipeLine : public common::LineWords {
 public:
     using LineWords::LineWords;
     int integer(const char* what, int low, int high) {

@@ -2,17 +2,13 @@
 // Texture recipes: "texture PATH WIDTH HEIGHT" starts a picture, and each
 // following line paints on it (fill, gradient, noise, bricks, panels, shapes,
 // glow, explosion sheets ...). Colours are 0..255, places are 0..1 fractions.
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "canvas.h"
+#include "common/source_error.h"
 
 namespace texgen {
-
-struct RecipeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct TextureOutput {
     std::string path;

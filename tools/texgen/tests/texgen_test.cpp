@@ -58,7 +58,7 @@ TEST(Texgen, RecipeErrorsNameTheLine) {
         try {
             RunRecipe(text, "r");
             ADD_FAILURE() << "accepted: " << text;
-        } catch (const RecipeError& e) {
+        } catch (const common::SourceError& e) {
             EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
         }
     }

@@ -5,9 +5,9 @@
 namespace {
 
 TLevelFileData Compile(const std::string& text) {
-    const auto result = CompileLevelSource(text);
-    EXPECT_TRUE(result.ok) << result.error;
-    return result.level;
+    TLevelFileData level;
+    EXPECT_NO_THROW(level = CompileLevelSource(text, "t"));
+    return level;
 }
 
 TEST(TlmakeMap, CellItemsLandAtTheirDocumentedSpots) {
@@ -99,19 +99,22 @@ TEST(TlmakeErrors, NameTheLine) {
         const char* source;
         const char* message;
     } cases[] = {
-        {"map\nx\nend\n", "line 2: column 1: character 'x' has no legend entry"},
-        {"crystal 1\n", "line 1: expected: crystal <x> <y>"},
-        {"crystal 1 70000\n", "line 1: y 70000 is outside 0..65535"},
-        {"\ntile 256 0 0 4\n", "line 2: column 256 is outside 0..255"},
-        {"legend z tile 1 layer\n", "line 1: expected: tile <index> layer <layer>"},
-        {"teleport 1 2\n", "line 1: unknown statement 'teleport'"},
-        {"map\n...\n", "end of file: map without 'end'"},
-        {"legend # tile 1 layer 4\nmap 250 0\n.......#\nend\n", "line 3: map column 257 lies beyond 255"},
+        {"map\nx\nend\n", "t:2: column 1: character 'x' has no legend entry"},
+        {"crystal 1\n", "t:1: expected: crystal <x> <y>"},
+        {"crystal 1 70000\n", "t:1: y 70000 is outside 0..65535"},
+        {"\ntile 256 0 0 4\n", "t:2: column 256 is outside 0..255"},
+        {"legend z tile 1 layer\n", "t:1: expected: tile <index> layer <layer>"},
+        {"teleport 1 2\n", "t:1: unknown statement 'teleport'"},
+        {"map\n...\n", "t: map without 'end'"},
+        {"legend # tile 1 layer 4\nmap 250 0\n.......#\nend\n", "t:3: map column 257 lies beyond 255"},
     };
     for (const auto& c : cases) {
-        const auto result = CompileLevelSource(c.source);
-        EXPECT_FALSE(result.ok) << c.source;
-        EXPECT_EQ(result.error, c.message) << c.source;
+        try {
+            CompileLevelSource(c.source, "t");
+            ADD_FAILURE() << "accepted: " << c.source;
+        } catch (const common::SourceError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.source;
+        }
     }
 }
 
@@ -123,8 +126,7 @@ TEST(TlmakeEncoding, ParsesBackToTheSameLists) {
     EXPECT_EQ(bytes.size(), 8 + 4 * level.Tiles.size() + 4 * level.Crystals.size() + 9 * level.Objects.size() +
                                 5 * level.Enemies.size());
     TLevelFileData back;
-    std::string error;
-    ASSERT_TRUE(ParseLevelFile(bytes, back, error)) << error;
+    ASSERT_NO_THROW(back = ParseLevelFile(bytes, "encoded level"));
     ASSERT_EQ(back.Tiles.size(), 2u);
     EXPECT_EQ(back.Tiles[1].Column, 3);
     EXPECT_EQ(back.Crystals[0].X, 40);

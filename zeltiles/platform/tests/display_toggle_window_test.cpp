@@ -7,63 +7,24 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <cstdlib>
-
+#include "focused_window.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/sdl_presenter.h"
-#include "platform/window.h"
 
 namespace {
 
-std::intptr_t IgnoreMessages(platform::WindowHandle, platform::MessageKind, std::uintptr_t) { return 0; }
+using platform_test::PushKey;
 
-void PushKey(Uint32 type, SDL_Scancode scancode, Uint16 mod) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    event.key.keysym.mod = mod;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-class DisplayToggle : public ::testing::Test {
+class DisplayToggle : public platform_test::FocusedWindowTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides one)";
-        ASSERT_TRUE(platform::InitPlatform(platform::PlatformOptions{false, true}));
-        window_ = platform::CreateMainWindow("zeltiles display toggle test", IgnoreMessages);
-        ASSERT_NE(window_, nullptr);
-        ASSERT_EQ(platform::OpenDisplay(window_), platform::ResultOk);
-        platform::SetTimer(window_, 1, 30);
-        SDL_Window* sdlWindow = platform::PresenterWindow();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (SDL_GetKeyboardFocus() != sdlWindow && std::chrono::steady_clock::now() < deadline) {
-            SDL_SetWindowInputFocus(sdlWindow);
-            NextTick();
-        }
-        ASSERT_EQ(SDL_GetKeyboardFocus(), sdlWindow) << "the window did not get the keyboard";
-    }
-    void TearDown() override {
-        platform::CloseDisplay();
-        platform::DestroyMainWindow(window_);
-        platform::ShutdownPlatform();
-    }
-    void NextTick() {
-        platform::Message message;
-        do {
-            ASSERT_TRUE(platform::GetMessage(message));
-        } while (message.kind != platform::MessageKind::Timer);
-    }
+    DisplayToggle() : FocusedWindowTest("zeltiles display toggle test", true) {}
+
     void AltEnter() {
         PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
         PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
         NextTick();
     }
-
-    platform::WindowHandle window_ = nullptr;
 };
 
 TEST_F(DisplayToggle, AltEnterSwitchesBothWaysAndLosesTheSurfaces) {

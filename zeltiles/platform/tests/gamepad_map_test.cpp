@@ -5,12 +5,14 @@
 #include <set>
 
 #include "platform/gamepad_map.h"
+#include "platform_sdl/pad_states.h"
 
 namespace {
 
 using common::GamepadState;
 using common::PadAxis;
 using common::PadButton;
+using platform_sdl::Leaning, platform_sdl::Pressing;
 
 std::set<int> KeysOf(const GamepadState& pad) {
     platform::KeyboardState state{};
@@ -20,18 +22,6 @@ std::set<int> KeysOf(const GamepadState& pad) {
         if (state[code] & 0x80) keys.insert(static_cast<int>(code));
     }
     return keys;
-}
-
-GamepadState Pressing(std::initializer_list<PadButton> buttons) {
-    GamepadState pad;
-    for (PadButton b : buttons) pad.Set(b, true);
-    return pad;
-}
-
-GamepadState Leaning(PadAxis axis, std::int16_t value) {
-    GamepadState pad;
-    pad.Set(axis, value);
-    return pad;
 }
 
 struct Case {

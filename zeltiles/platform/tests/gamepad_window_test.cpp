@@ -5,88 +5,24 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-
+#include "focused_window.h"
 #include "platform/keyboard.h"
-#include "platform/sdl_presenter.h"
-#include "platform/window.h"
+#include "platform_sdl/virtual_pad.h"
 
 namespace {
 
-std::intptr_t IgnoreMessages(platform::WindowHandle, platform::MessageKind, std::uintptr_t) { return 0; }
+using platform_sdl::VirtualPad;
 
 bool Down(const platform::KeyboardState& keys, std::uint8_t code) { return (keys[code] & 0x80) != 0; }
 
-// A pad made by SDL itself, laid out as a game controller.
-class VirtualPad {
-public:
-    VirtualPad() {
-        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                           SDL_CONTROLLER_BUTTON_MAX, 0);
-        if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
-    }
-    ~VirtualPad() { Unplug(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    bool Plugged() const { return joystick_ != nullptr; }
-    void Press(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0); }
-    void Lean(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, a, value); }
-    void Unplug() {
-        if (!joystick_) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-        }
-    }
-
-private:
-    int index_ = -1;
-    SDL_Joystick* joystick_ = nullptr;
-};
-
-class PadInWindow : public ::testing::Test {
+class PadInWindow : public platform_test::FocusedWindowTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides one)";
-        ASSERT_TRUE(platform::InitPlatform(platform::PlatformOptions{false, true}));
-        window_ = platform::CreateMainWindow("zeltiles gamepad test", IgnoreMessages);
-        ASSERT_NE(window_, nullptr);
-        platform::SetTimer(window_, 1, 30);
-        SDL_Window* sdlWindow = platform::PresenterWindow();
-        SDL_SetWindowInputFocus(sdlWindow);
-        ASSERT_TRUE(TicksUntil([&] {
-            SDL_SetWindowInputFocus(sdlWindow);
-            return SDL_GetKeyboardFocus() == sdlWindow;
-        })) << "the window did not get the keyboard";
-    }
-    void TearDown() override {
-        platform::DestroyMainWindow(window_);
-        platform::ShutdownPlatform();
-    }
-    void NextTick() {
-        platform::Message message;
-        do {
-            ASSERT_TRUE(platform::GetMessage(message));
-        } while (message.kind != platform::MessageKind::Timer);
-    }
+    PadInWindow() : FocusedWindowTest("zeltiles gamepad test") {}
+
     platform::KeyboardState Read() {
         platform::KeyboardState keys{};
         EXPECT_TRUE(platform::ReadKeyboard(keys));
         return keys;
-    }
-    // Runs ticks until done holds; the deadline only bounds a failure.
-    bool TicksUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            NextTick();
-        }
-        return true;
     }
     // Plugs a pad in and waits until the game has opened it (its Back key
     // shows in a read), then lets go of Back again.
@@ -97,8 +33,6 @@ protected:
         pad.Press(SDL_CONTROLLER_BUTTON_BACK, false);
         ASSERT_TRUE(TicksUntil([&] { return !Down(Read(), platform::KeyEscape); }));
     }
-
-    platform::WindowHandle window_ = nullptr;
 };
 
 TEST_F(PadInWindow, HeldControlsAreKeysUntilLetGo) {

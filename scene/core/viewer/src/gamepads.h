@@ -1,6 +1,6 @@
 #pragma once
-// The viewer's side of the game controllers: opens and closes pads as they
-// come and go, and tells the viewer which mouse button and key events a pad
+// The viewer's side of the game controllers: the pads plugged in (opened and
+// closed as they come and go), and which mouse button and key events a pad
 // event stands for.
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "display_toggle.h"
+#include "platform_sdl/display_toggle.h"
 #include "scene/viewer/gamepad.h"
 
 namespace scene::viewer {
@@ -28,7 +28,7 @@ char32_t Lower(char32_t c) {
 bool ScancodeDown(SDL_Scancode scancode) {
     if (scancode == SDL_SCANCODE_UNKNOWN) return false;
     // Enter pressed with Alt switches the display; it is no key of the game's.
-    if (EnterHeldByToggle() && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) return false;
+    if (platform_sdl::EnterHeldByToggle() && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) return false;
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     return state && scancode < count && state[scancode];
@@ -52,7 +52,7 @@ bool IsCharKeyDown(char32_t c) {
 
 bool IsVirtualKeyDown(int virtualKey) {
     if (Scripted().active) {
-        if (virtualKey == 27) return Scripted().down.count(U'\x1b') > 0;
+        if (virtualKey == kVirtualKeyEscape) return Scripted().down.count(kEscapeCharacter) > 0;
         if (virtualKey >= 'A' && virtualKey <= 'Z') return Scripted().down.count(Lower(static_cast<char32_t>(virtualKey))) > 0;
         return Scripted().down.count(static_cast<char32_t>(virtualKey)) > 0;
     }
@@ -60,15 +60,15 @@ bool IsVirtualKeyDown(int virtualKey) {
     SDL_PumpEvents();
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
     switch (virtualKey) {
-        case 27: scancode = SDL_SCANCODE_ESCAPE; break;
-        case 32: scancode = SDL_SCANCODE_SPACE; break;
-        case 13: scancode = SDL_SCANCODE_RETURN; break;
-        case 37: scancode = SDL_SCANCODE_LEFT; break;
-        case 38: scancode = SDL_SCANCODE_UP; break;
-        case 39: scancode = SDL_SCANCODE_RIGHT; break;
-        case 40: scancode = SDL_SCANCODE_DOWN; break;
-        case 16: return ScancodeDown(SDL_SCANCODE_LSHIFT) || ScancodeDown(SDL_SCANCODE_RSHIFT);
-        case 17: return ScancodeDown(SDL_SCANCODE_LCTRL) || ScancodeDown(SDL_SCANCODE_RCTRL);
+        case kVirtualKeyEscape: scancode = SDL_SCANCODE_ESCAPE; break;
+        case kVirtualKeySpace: scancode = SDL_SCANCODE_SPACE; break;
+        case kVirtualKeyEnter: scancode = SDL_SCANCODE_RETURN; break;
+        case kVirtualKeyLeft: scancode = SDL_SCANCODE_LEFT; break;
+        case kVirtualKeyUp: scancode = SDL_SCANCODE_UP; break;
+        case kVirtualKeyRight: scancode = SDL_SCANCODE_RIGHT; break;
+        case kVirtualKeyDown: scancode = SDL_SCANCODE_DOWN; break;
+        case kVirtualKeyShift: return ScancodeDown(SDL_SCANCODE_LSHIFT) || ScancodeDown(SDL_SCANCODE_RSHIFT);
+        case kVirtualKeyControl: return ScancodeDown(SDL_SCANCODE_LCTRL) || ScancodeDown(SDL_SCANCODE_RCTRL);
         default:
             if (virtualKey >= 'A' && virtualKey <= 'Z') scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - 'A'));
             else if (virtualKey >= '1' && virtualKey <= '9') scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (virtualKey - '1'));

@@ -12,8 +12,9 @@
 #include "scene/render/render_target.h"
 #include "scene/render/renderer.h"
 #include "common/picture_fit.h"
-#include "display_toggle.h"
 #include "gamepads.h"
+#include "platform_sdl/display_toggle.h"
+#include "scene/viewer/keyboard.h"
 
 namespace scene::viewer {
 
@@ -161,7 +162,7 @@ bool TGLViewer::ProcessEvents() {
     if (Headless() || closed_) return !closed_;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (TakeDisplayToggle(event)) {
+        if (platform_sdl::TakeDisplayToggle(event)) {
             impl_->ToggleFullScreen(width_, height_);
             continue;
         }
@@ -194,9 +195,9 @@ bool TGLViewer::ProcessEvents() {
                 impl_->Layout(width_, height_);
                 break;
             case SDL_KEYDOWN: {
-                // Key press events carry characters; Escape is 27.
+                // Key press events carry characters; Escape is kEscapeCharacter.
                 const SDL_Keycode key = event.key.keysym.sym;
-                if (EnterHeldByToggle() && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) break;  // a repeat of the chord
+                if (platform_sdl::EnterHeldByToggle() && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) break;  // a repeat of the chord
                 if (OnKeyPress && key >= 0 && key < 128) OnKeyPress(static_cast<char>(key));
                 break;
             }
@@ -235,7 +236,7 @@ bool TGLViewer::ProcessEvents() {
 }
 
 void TGLViewer::DeliverPadEdges(const TPadEdges& edges) {
-    if (edges.escapePressed && OnKeyPress) OnKeyPress(27);
+    if (edges.escapePressed && OnKeyPress) OnKeyPress(kEscapeCharacter);
     if (edges.firePressed && OnMouseDown) OnMouseDown(mbLeft, impl_->pointerX, impl_->pointerY);
     if (edges.fireReleased && OnMouseUp) OnMouseUp(mbLeft, impl_->pointerX, impl_->pointerY);
 }

@@ -1,16 +1,13 @@
 #pragma once
-// Picture encoders for the games' textures, skins and icons.
+// Picture encoders for the games' textures, skins and icons; a picture they
+// cannot encode throws common::SourceError.
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 #include "common/png_writer.h"
+#include "common/source_error.h"
 
 namespace modelkit {
-
-struct ImageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // Baseline JPEG through libjpeg; RGB input (an alpha channel is dropped).
 std::vector<std::uint8_t> WriteJpeg(const common::RgbImage& image, int quality = 90);

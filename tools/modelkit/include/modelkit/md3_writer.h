@@ -3,10 +3,10 @@
 // and tags stored frame after frame.
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/source_error.h"
 #include "modelkit/vec3.h"
 
 namespace modelkit {
@@ -34,12 +34,6 @@ struct Md3Model {
     std::vector<Md3Surface> surfaces;
 };
 
-// Thrown when a model's parts disagree (frame counts, vertex counts, indices)
-// or a value cannot be stored in the format.
-struct Md3Error : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 inline constexpr int kMd3HeaderSize = 108;
 inline constexpr int kMd3FrameSize = 56;
 inline constexpr int kMd3TagSize = 112;
@@ -52,6 +46,8 @@ std::uint16_t EncodeMd3Normal(Vec3 normal);
 // The inverse, as readers compute it; used to check the packing.
 Vec3 DecodeMd3Normal(std::uint16_t packed);
 
+// Throws common::SourceError when the model's parts disagree (frame counts,
+// vertex counts, indices) or a value cannot be stored in the format.
 std::vector<std::uint8_t> WriteMd3(const Md3Model& model);
 
 }  // namespace modelkit

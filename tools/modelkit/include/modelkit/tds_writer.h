@@ -3,10 +3,10 @@
 // coordinates and a material per object; materials name their texture map.
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/source_error.h"
 #include "modelkit/vec3.h"
 
 namespace modelkit {
@@ -29,10 +29,6 @@ struct TdsScene {
     std::vector<TdsObject> objects;
 };
 
-struct TdsError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 namespace tds {
 inline constexpr std::uint16_t kMain = 0x4D4D;
 inline constexpr std::uint16_t kVersion = 0x0002;
@@ -50,6 +46,7 @@ inline constexpr std::uint16_t kTextureMap = 0xA200;
 inline constexpr std::uint16_t kMapFileName = 0xA300;
 }  // namespace tds
 
+// Throws common::SourceError for what the format cannot hold (sizes, indices).
 std::vector<std::uint8_t> WriteTds(const TdsScene& scene);
 
 }  // namespace modelkit

@@ -11,6 +11,5 @@ bool FileExists(const std::string& path);
 std::string FileExtension(const std::string& name);
 // Folder part with its trailing "/", or "" for a bare name.
 std::string FileFolder(const std::string& name);
-bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace scene

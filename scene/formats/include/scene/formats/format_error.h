@@ -1,22 +1,15 @@
 #pragma once
-// Errors raised by the file readers. Every message names the file.
-#include <stdexcept>
+// Errors raised by the file readers (common::FormatError): every message
+// names the file. The wordings below are the ones the games show the player.
 #include <string>
+
+#include "common/format_error.h"
 
 namespace scene::formats {
 
-// A file that exists but whose contents cannot be used.
-class FormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A file that cannot be opened or read at all. The message is the one the
-// games show to the player, e.g. File not found: "models/a.md3".
-class MissingFileError : public FormatError {
-public:
-    using FormatError::FormatError;
-};
+// The readers' error types are the ones every reader in the tree throws.
+using common::FormatError;
+using common::MissingFileError;
 
 // The wording used for missing meshes and tag lists: File not found: "NAME".
 std::string FileNotFoundMessage(const std::string& fileName);

@@ -8,8 +8,20 @@ namespace scene::viewer {
 // down now (letters in any case). A character the layout cannot type is
 // never down.
 bool IsCharKeyDown(char32_t c);
-// Windows virtual-key codes: 27 Escape, 32 Space, 37..40 arrows, 48..57
-// digits, 65..90 letters, 13 Enter, 16 Shift, 17 Control.
+// Windows virtual-key codes. Digits and letters are their characters
+// ('0'..'9', 'A'..'Z').
+inline constexpr int kVirtualKeyEnter = 13;
+inline constexpr int kVirtualKeyShift = 16;
+inline constexpr int kVirtualKeyControl = 17;
+inline constexpr int kVirtualKeyEscape = 27;
+inline constexpr int kVirtualKeySpace = 32;
+inline constexpr int kVirtualKeyLeft = 37;
+inline constexpr int kVirtualKeyUp = 38;
+inline constexpr int kVirtualKeyRight = 39;
+inline constexpr int kVirtualKeyDown = 40;
+// The character a press of Escape types (key presses, scripted keys).
+inline constexpr char kEscapeCharacter = '\x1b';
+
 bool IsVirtualKeyDown(int virtualKey);
 
 // Headless runs: these characters count as down (replaces the keyboard).

@@ -1,8 +1,8 @@
-#include "platform/display_toggle.h"
+#include "platform_sdl/display_toggle.h"
 
 #include <SDL.h>
 
-namespace platform {
+namespace platform_sdl {
 
 namespace {
 bool EnterHeld = false;
@@ -26,4 +26,4 @@ bool TakeDisplayToggle(const SDL_Event& event) {
 
 bool EnterHeldByToggle() { return EnterHeld; }
 
-}  // namespace platform
+}  // namespace platform_sdl
