@@ -96,7 +96,9 @@ void TGLOBSPVectorFile::LoadFromStream(scene::TStream& stream) {
     target.hasLightmapLibrary = owner.LightmapLibrary != nullptr;
     if (owner.MaterialLibrary) {
         scene::TGLMaterialLibrary* library = owner.MaterialLibrary;
-        target.materialExists = [library](const std::string& name) { return library->LibMaterialByName(name) != nullptr; };
+        target.materialExists = [library](const std::string& name) {
+            return library->LibMaterialByName(name) != nullptr;
+        };
         target.texturePaths = SplitTexturePaths(scene::NativePath(library->TexturePaths));
     }
     target.fileExists = [](const std::string& name) { return scene::FileExists(scene::NativePath(name)); };

@@ -151,8 +151,8 @@ bool BuildNodeGroups(const TOBSPMap& map, std::vector<TBSPNodeGroup>& groups, st
             // one group are fine: the drawing walk visits each group once.
             if (children[side] < 1 || children[side] > groupCount - 1) {
                 error = "node " + Num(i) + " has " + sideNames[side] + " child " +
-                        Num(side == 0 ? node.positiveChild : node.negativeChild) + ", outside the " +
-                        Num(nodeCount) + " nodes and " + Num(map.LeafCount()) + " leaves";
+                        Num(side == 0 ? node.positiveChild : node.negativeChild) + ", outside the " + Num(nodeCount) +
+                        " nodes and " + Num(map.LeafCount()) + " leaves";
                 return false;
             }
         }
@@ -196,8 +196,7 @@ bool AppendFaceTriangles(const TOBSPMap& map, std::int32_t faceIndex, std::vecto
     return true;
 }
 
-bool ChainLeafFaces(const TOBSPMap& map, bool withLightmaps, std::vector<TBSPNodeGroup>& groups,
-                    std::string& error) {
+bool ChainLeafFaces(const TOBSPMap& map, bool withLightmaps, std::vector<TBSPNodeGroup>& groups, std::string& error) {
     const std::int64_t nodeCount = map.NodeCount();
     const std::int64_t faceTotal = map.FaceCount();
     // Leaves may overlap in the face table, but a sound map draws each face a
@@ -221,7 +220,8 @@ bool ChainLeafFaces(const TOBSPMap& map, bool withLightmaps, std::vector<TBSPNod
                 groups.emplace_back();
             }
             TBSPNodeGroup& group = groups[current];
-            if (face.texture >= 0 && face.texture < map.TextureCount()) group.materialName = map.TextureNames[face.texture];
+            if (face.texture >= 0 && face.texture < map.TextureCount())
+                group.materialName = map.TextureNames[face.texture];
             // A lightmap index past the lightmaps present draws the face unlit by a lightmap.
             if (withLightmaps && face.lightmap >= 0 && face.lightmap < map.LightmapCount) {
                 group.lightmapIndex = face.lightmap;

@@ -10,11 +10,9 @@
 namespace krellshot {
 
 // Reads the map from the stream's current position and builds everything.
-TOBSPLoadResult BuildOBSPMesh(std::istream& stream, const TOBSPReaderSettings& settings,
-                              const TOBSPLoadTarget& target);
+TOBSPLoadResult BuildOBSPMesh(std::istream& stream, const TOBSPReaderSettings& settings, const TOBSPLoadTarget& target);
 // The same from a loaded container; lightmap bytes are corrected in place.
-TOBSPLoadResult BuildOBSPMeshFromMap(TOBSPMap& map, const TOBSPReaderSettings& settings,
-                                     const TOBSPLoadTarget& target);
+TOBSPLoadResult BuildOBSPMeshFromMap(TOBSPMap& map, const TOBSPReaderSettings& settings, const TOBSPLoadTarget& target);
 
 // The steps, each usable on its own.
 void FillVertexArrays(const TOBSPMap& map, bool withLightmapCoords, TOBSPMeshData& mesh);
@@ -27,8 +25,7 @@ bool BuildNodeGroups(const TOBSPMap& map, std::vector<TBSPNodeGroup>& groups, st
 // The polygon faces of every leaf as a chain of groups through the positive
 // child. False with error when a face's elements or vertices lie outside
 // their tables.
-bool ChainLeafFaces(const TOBSPMap& map, bool withLightmaps, std::vector<TBSPNodeGroup>& groups,
-                    std::string& error);
+bool ChainLeafFaces(const TOBSPMap& map, bool withLightmaps, std::vector<TBSPNodeGroup>& groups, std::string& error);
 // Appends the face's triangles: last triangle first, corners reversed.
 bool AppendFaceTriangles(const TOBSPMap& map, std::int32_t faceIndex, std::vector<std::int32_t>& indices,
                          std::string& error);

@@ -22,8 +22,8 @@ struct TBSPNodeGroup {
     std::array<float, 4> splitPlane{};  // a x + b y + c z + d >= 0 is the positive side
     std::int32_t positiveChild = 0;     // group index, 0 = none
     std::int32_t negativeChild = 0;
-    std::string materialName;          // empty = none
-    std::int32_t lightmapIndex = -1;   // position in the lightmap library, -1 = none
+    std::string materialName;                 // empty = none
+    std::int32_t lightmapIndex = -1;          // position in the lightmap library, -1 = none
     std::vector<std::int32_t> vertexIndices;  // triangles, three per triangle
 };
 
@@ -33,7 +33,7 @@ struct TOBSPMeshData {
     std::vector<std::array<float, 3>> textureCoords;   // (s, 1 - t, 0)
     std::vector<std::array<float, 2>> lightmapCoords;  // (s, t) as stored
     std::vector<std::array<float, 4>> colours;         // RGBA
-    std::vector<TBSPNodeGroup> groups;  // drawn back to front by the BSP mesh object
+    std::vector<TBSPNodeGroup> groups;                 // drawn back to front by the BSP mesh object
 };
 
 struct TOBSPTextureMaterial {

@@ -5,9 +5,7 @@
 namespace krellshot {
 namespace {
 
-bool ValidChild(std::int32_t child, std::size_t count) {
-    return child > 0 && static_cast<std::size_t>(child) < count;
-}
+bool ValidChild(std::int32_t child, std::size_t count) { return child > 0 && static_cast<std::size_t>(child) < count; }
 
 }  // namespace
 

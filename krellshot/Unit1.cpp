@@ -281,7 +281,8 @@ void TDataModule1::ApplyQuality() {
     const TQualityPlan plan = PlanQuality(QualitySetting);
     DefaultSmokeSource->ParticleInterval = plan.particleInterval;
     GLPerlinPFXManager1.Smoothness = plan.smoothness;
-    GLPerlinPFXManager1.SpritesPerTexture = plan.spritesPerTexture == 4 ? scene::effects::sptFour : scene::effects::sptOne;
+    GLPerlinPFXManager1.SpritesPerTexture =
+        plan.spritesPerTexture == 4 ? scene::effects::sptFour : scene::effects::sptOne;
     GLPerlinPFXManager1.TexMapSize = plan.textureMapSize;
     scene::TGLTexture& texture = defaultmaterial->Material.Texture;
     texture.Compression = plan.highTextureQuality ? scene::tcNone : scene::tcHighSpeed;

@@ -42,8 +42,8 @@ inline constexpr int kBotShot = 1;
 inline constexpr int kBotDying = 2;
 
 struct TGameHooks {
-    std::function<bool(char32_t)> IsCharKeyDown;        // the key typing this character is down
-    std::function<bool(int, int)> SetPointerPosition;   // true when a real pointer was asked to move
+    std::function<bool(char32_t)> IsCharKeyDown;       // the key typing this character is down
+    std::function<bool(int, int)> SetPointerPosition;  // true when a real pointer was asked to move
     std::function<double()> FramesPerSecond;
     std::function<void()> ResetFrameMeasure;
     std::function<void()> DeactivateViewer;
@@ -129,9 +129,8 @@ public:
     void MaterialPass();
 
     // --- models ---
-    void LoadPlayerModel(TGLBaseSceneObject& body, TGLBaseSceneObject* lowDetail,
-                         scene::TGLMaterialLibrary& library, const std::string& modelName,
-                         const std::string& weaponName, bool withIcons);
+    void LoadPlayerModel(TGLBaseSceneObject& body, TGLBaseSceneObject* lowDetail, scene::TGLMaterialLibrary& library,
+                         const std::string& modelName, const std::string& weaponName, bool withIcons);
     void main_legsProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
     static TMatrix InterpolateMatrix(const TMatrix& a, const TMatrix& b, float t);
 
@@ -141,8 +140,8 @@ public:
     void GLFullScreenViewer1MouseMove(int x, int y);
     void GLFullScreenViewer1KeyPress(char key);
     void CheckControls(double deltaTime, double newTime);
-    static void SwitchAnimationPair(TGLActor& actor, TGLActor* twin, scene::TActorAnimationMode mode,
-                                    int intervalMs, const std::string& name, bool smooth);
+    static void SwitchAnimationPair(TGLActor& actor, TGLActor* twin, scene::TActorAnimationMode mode, int intervalMs,
+                                    const std::string& name, bool smooth);
     void main_actorProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
     void main_legsEndFrameReached(TGLActor& sender);
 

@@ -111,8 +111,7 @@ TLightingPlan PlanLighting(int lighting, int shadows) {
             plan.singleLightShines = true;
             plan.shadowLight0 = TShadowLight0::SingleLight;
             break;
-        default:
-            break;
+        default: break;
     }
     plan.shadowVolumeActive = shadows != 0;
     return plan;

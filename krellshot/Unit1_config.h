@@ -25,8 +25,8 @@ enum class TShadowLight0 { Unchanged, NoLight, SingleLight };
 struct TLightingPlan {
     bool sceneLighting = true;
     bool useLightmaps = true;
-    bool keepMapLights = true;     // `Lights` and its children stay
-    bool keepSingleLight = true;   // `singlelight` stays in the scene
+    bool keepMapLights = true;    // `Lights` and its children stay
+    bool keepSingleLight = true;  // `singlelight` stays in the scene
     bool singleLightShines = false;
     TShadowLight0 shadowLight0 = TShadowLight0::Unchanged;
     bool shadowVolumeActive = false;

@@ -45,9 +45,7 @@ TPollResult PollControls(const TKeysDown& down, TMoveKeys previous, TLegsState l
     return result;
 }
 
-bool PollDue(double newTime, float lastPollTime) {
-    return static_cast<float>(newTime) - lastPollTime >= 0.01f;
-}
+bool PollDue(double newTime, float lastPollTime) { return static_cast<float>(newTime) - lastPollTime >= 0.01f; }
 
 float MovementPush(TMoveKeys keys, bool onGround) {
     float push = (keys & mkCrouch) ? 600.0f : 2000.0f;

@@ -2,14 +2,11 @@
 // tags every step.
 #include "Unit1.h"
 
-
 namespace krellshot {
 
 namespace {
 
-TGLActor& ActorChild(TGLBaseSceneObject& parent, int index) {
-    return dynamic_cast<TGLActor&>(parent.Children(index));
-}
+TGLActor& ActorChild(TGLBaseSceneObject& parent, int index) { return dynamic_cast<TGLActor&>(parent.Children(index)); }
 
 // The tag's transform at a frame, blended towards the next frame.
 TMatrix TagPlacement(const std::vector<scene::TMD3TagList>& tagLists, const TGLActor& actor,
@@ -83,11 +80,11 @@ void TDataModule1::LoadPlayerModel(TGLBaseSceneObject& body, TGLBaseSceneObject*
     if (withIcons) {
         GLMaterialLibrary1.LibMaterialByName("icon_actor")
             ->Material.Texture.LoadFromFile(playerFolder + "icon_default.tga");
-        GLMaterialLibrary1.LibMaterialByName("icon_gun")
-            ->Material.Texture.LoadFromFile(weaponFolder + "icon.jpg");
+        GLMaterialLibrary1.LibMaterialByName("icon_gun")->Material.Texture.LoadFromFile(weaponFolder + "icon.jpg");
     }
 
-    for (TGLActor* part : {&legs, &torso, &head, &weapon}) GLShadowVolume1->AddCaster(*part, 0.0f, scene::effects::scmAlways);
+    for (TGLActor* part : {&legs, &torso, &head, &weapon})
+        GLShadowVolume1->AddCaster(*part, 0.0f, scene::effects::scmAlways);
 }
 
 void TDataModule1::main_legsProgress(TGLBaseSceneObject& sender, double, double) {

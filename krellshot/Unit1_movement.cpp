@@ -18,8 +18,8 @@ void TDataModule1::GLFullScreenViewer1KeyPress(char key) {
     if (key == kEscapeKeyChar && Hooks.DeactivateViewer) Hooks.DeactivateViewer();
 }
 
-void TDataModule1::SwitchAnimationPair(TGLActor& actor, TGLActor* twin, scene::TActorAnimationMode mode,
-                                       int intervalMs, const std::string& name, bool smooth) {
+void TDataModule1::SwitchAnimationPair(TGLActor& actor, TGLActor* twin, scene::TActorAnimationMode mode, int intervalMs,
+                                       const std::string& name, bool smooth) {
     for (TGLActor* target : {&actor, twin}) {
         if (!target) continue;
         target->AnimationMode = mode;

@@ -37,12 +37,18 @@ TRunOptions ParseRunOptions(int argc, char** argv) {
             if (i + 1 >= argc) Usage(flag + " needs a value");
             return argv[++i];
         };
-        if (flag == "--help") options.help = true;
-        else if (flag == "--version") options.version = true;
-        else if (flag == "--window") options.window = true;
-        else if (flag == "--headless") options.headless = true;
-        else if (flag == "--frames") options.frames = WholeNumber(next(), flag);
-        else if (flag == "--seed") options.seed = static_cast<unsigned>(WholeNumber(next(), flag));
+        if (flag == "--help")
+            options.help = true;
+        else if (flag == "--version")
+            options.version = true;
+        else if (flag == "--window")
+            options.window = true;
+        else if (flag == "--headless")
+            options.headless = true;
+        else if (flag == "--frames")
+            options.frames = WholeNumber(next(), flag);
+        else if (flag == "--seed")
+            options.seed = static_cast<unsigned>(WholeNumber(next(), flag));
         else if (flag == "--fixed-step") {
             const std::string text = next();
             std::size_t used = 0;
@@ -55,16 +61,21 @@ TRunOptions ParseRunOptions(int argc, char** argv) {
             if (used != text.size() || !std::isfinite(seconds) || seconds <= 0 || seconds > 1)
                 Usage("--fixed-step needs seconds in (0, 1], not \"" + text + "\"");
             options.fixedStep = seconds;
-        } else if (flag == "--input") options.inputFile = next();
-        else if (flag == "--trace") options.traceFile = next();
+        } else if (flag == "--input")
+            options.inputFile = next();
+        else if (flag == "--trace")
+            options.traceFile = next();
         else if (flag == "--screenshot-at") {
             std::istringstream list(next());
             std::string item;
             while (std::getline(list, item, ','))
                 if (!item.empty()) options.screenshotAt.insert(WholeNumber(item, flag));
-        } else if (flag == "--screenshot-dir") options.screenshotDir = next();
-        else if (flag == "--data") options.dataDir = next();
-        else Usage("unknown argument \"" + flag + "\"");
+        } else if (flag == "--screenshot-dir")
+            options.screenshotDir = next();
+        else if (flag == "--data")
+            options.dataDir = next();
+        else
+            Usage("unknown argument \"" + flag + "\"");
     }
     return options;
 }

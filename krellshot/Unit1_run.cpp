@@ -187,8 +187,10 @@ private:
             const TInputEvent& event = events_[nextEvent_++];
             switch (event.kind) {
                 case TInputKind::KeyDown:
-                    if (event.key == kEscapeKeyChar) game_.GLFullScreenViewer1KeyPress(kEscapeKeyChar);
-                    else keysDown_.insert(static_cast<char32_t>(event.key));
+                    if (event.key == kEscapeKeyChar)
+                        game_.GLFullScreenViewer1KeyPress(kEscapeKeyChar);
+                    else
+                        keysDown_.insert(static_cast<char32_t>(event.key));
                     break;
                 case TInputKind::KeyUp: keysDown_.erase(static_cast<char32_t>(event.key)); break;
                 case TInputKind::MouseDown: game_.GLFullScreenViewer1MouseDown(true, 0, 0); break;
@@ -261,8 +263,10 @@ public:
                 return 1;
             }
         }
-        if (paced_) game_.GLCadencer1.SetFixedStep(kPlayStep);
-        else if (options_.fixedStep) game_.GLCadencer1.SetFixedStep(options_.fixedStep);
+        if (paced_)
+            game_.GLCadencer1.SetFixedStep(kPlayStep);
+        else if (options_.fixedStep)
+            game_.GLCadencer1.SetFixedStep(options_.fixedStep);
         game_.GLCadencer1.Enabled = true;
         game_.AsyncTimer1.SetEnabled(true);
         game_.AsyncTimer3.SetEnabled(true);

@@ -16,9 +16,9 @@ inline constexpr double kPlayStep = 1.0 / 60.0;
 // (its pixels are read back) so its time includes the drawing.
 struct TRunTimings {
     std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
-    double firstFrameSeconds = 0.0;  // from launched to the first frame on screen
-    long long laterFrames = 0;       // frames drawn after the first
-    double laterSeconds = 0.0;       // the time they took, the last one finished
+    double firstFrameSeconds = 0.0;            // from launched to the first frame on screen
+    long long laterFrames = 0;                 // frames drawn after the first
+    double laterSeconds = 0.0;                 // the time they took, the last one finished
     std::vector<double> laterFrameSeconds;     // each later frame: its steps and its drawing
     std::vector<double> laterFrameCpuSeconds;  // the same in CPU time of every thread
 };

@@ -39,7 +39,8 @@ std::vector<TInputEvent> ParseInputScript(const std::string& text) {
         } catch (const std::exception&) {
             used = 0;
         }
-        if (used != timeText.size() || !std::isfinite(event.time) || event.time < 0) Fail(number, "bad time \"" + timeText + "\"");
+        if (used != timeText.size() || !std::isfinite(event.time) || event.time < 0)
+            Fail(number, "bad time \"" + timeText + "\"");
         if (event.time < lastTime) Fail(number, "time goes backwards");
         lastTime = event.time;
         std::string name;

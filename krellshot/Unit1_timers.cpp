@@ -24,8 +24,10 @@ void TDataModule1::AsyncTimer3Timer() {
     const TLightSelection selection = SelectLights(positions, main_actor->AbsolutePosition());
     for (std::size_t i = 0; i < lights.size(); ++i) lights[i]->Shining = selection.shining[i];
     if (ShadowsSetting == 1) {
-        GLShadowVolume1->Lights[0].LightSource = selection.nearest >= 0 ? lights[static_cast<std::size_t>(selection.nearest)] : nullptr;
-        GLShadowVolume1->Lights[1].LightSource = selection.second >= 0 ? lights[static_cast<std::size_t>(selection.second)] : nullptr;
+        GLShadowVolume1->Lights[0].LightSource =
+            selection.nearest >= 0 ? lights[static_cast<std::size_t>(selection.nearest)] : nullptr;
+        GLShadowVolume1->Lights[1].LightSource =
+            selection.second >= 0 ? lights[static_cast<std::size_t>(selection.second)] : nullptr;
     }
 }
 

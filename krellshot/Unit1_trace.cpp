@@ -77,8 +77,10 @@ std::string TraceLine(TDataModule1& game, long long step, double time) {
         int index = -1;
         for (std::size_t i = 0; i < lights.size(); ++i)
             if (lights[i] == entry.LightSource.get()) index = static_cast<int>(i);
-        if (index < 0) json.null();
-        else json.value(index);
+        if (index < 0)
+            json.null();
+        else
+            json.value(index);
     }
     json.endArray();
     json.field("fps", game.fpscounter->Text);

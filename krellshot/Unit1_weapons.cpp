@@ -109,9 +109,7 @@ void TDataModule1::GLDCEManager2Collision(TGLBaseSceneObject& object1, TGLBaseSc
 
 void TDataModule1::ExplosionFrameChanged(scene::TGLAnimatedSprite& sender) { sender.Rotation += 1; }
 
-void TDataModule1::ExplosionEndFrameReached(scene::TGLAnimatedSprite& sender) {
-    sender.AnimationMode = scene::samNone;
-}
+void TDataModule1::ExplosionEndFrameReached(scene::TGLAnimatedSprite& sender) { sender.AnimationMode = scene::samNone; }
 
 void TDataModule1::bulletsProgress(TGLBaseSceneObject&, double deltaTime, double) {
     GLPerlinPFXManager1.Rotation += static_cast<float>(50.0 * deltaTime);

@@ -11,15 +11,16 @@ namespace {
 
 void CheckIndex(std::int64_t index, std::size_t count, const char* table) {
     if (index < 0 || static_cast<std::uint64_t>(index) >= count) {
-        throw std::out_of_range(std::string("OBSP ") + table + " index " + std::to_string(index) +
-                                " outside 0.." + std::to_string(static_cast<std::int64_t>(count) - 1));
+        throw std::out_of_range(std::string("OBSP ") + table + " index " + std::to_string(index) + " outside 0.." +
+                                std::to_string(static_cast<std::int64_t>(count) - 1));
     }
 }
 
 // Reads lumps from one stream, checking each against the stream's end first.
 class LumpReader {
 public:
-    LumpReader(std::istream& stream, std::streamoff base, std::streamoff end) : stream_(stream), base_(base), end_(end) {}
+    LumpReader(std::istream& stream, std::streamoff base, std::streamoff end)
+        : stream_(stream), base_(base), end_(end) {}
 
     // The whole lump; common::FormatError when it lies outside the stream or
     // the stream fails.
@@ -28,8 +29,8 @@ public:
         if (lump.length == 0) return {};
         const std::streamoff first = base_ + lump.offset;
         if (first > end_ || lump.length > end_ - first) {
-            Fail(slot, lump, " runs past the end of the stream (" + std::to_string(end_ - base_) +
-                                 " bytes of map data)");
+            Fail(slot, lump,
+                 " runs past the end of the stream (" + std::to_string(end_ - base_) + " bytes of map data)");
         }
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(lump.length));
         stream_.clear();

@@ -129,8 +129,8 @@ void ReadRecord(common::ByteReader& in, std::uint32_t& value) { value = in.u32le
 void WriteRecord(common::ByteSink& out, std::uint32_t value) { out.u32(value); }
 
 void FailRecordSize(std::size_t storedSize) {
-    throw std::logic_error("an OBSP record's layout does not match its stored size of " +
-                           std::to_string(storedSize) + " bytes");
+    throw std::logic_error("an OBSP record's layout does not match its stored size of " + std::to_string(storedSize) +
+                           " bytes");
 }
 
 const char* OBSPSlotName(int slot) {

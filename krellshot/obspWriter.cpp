@@ -8,7 +8,7 @@
 namespace krellshot {
 namespace {
 
-const int kWrittenSlots[] = {slotTextureNames, slotPlanes, slotNodes,    slotLeaves,   slotValues6,  slotValues7,
+const int kWrittenSlots[] = {slotTextureNames, slotPlanes,   slotNodes, slotLeaves,   slotValues6,  slotValues7,
                              slotRecords8,     slotRecords9, slotFaces, slotElements, slotVertices, slotLightmaps};
 
 // Bytes that may follow a lump's contents without changing what is read:
@@ -129,7 +129,9 @@ TOBSPWriteResult WriteOBSPMap(const TOBSPMap& map, const std::string& entityText
             ++padding;
         }
     }
-    return {.bytes = {}, .entityOffset = 0, .padding = 0,
+    return {.bytes = {},
+            .entityOffset = 0,
+            .padding = 0,
             .error = "the map data holds a \"{\" LF pair before the entity text that padding cannot remove"};
 }
 

@@ -51,8 +51,8 @@ TForm1::TForm1(std::string programFolder) : programFolder_(std::move(programFold
     Timer1.Interval = 10000;
     Timer1.OnTimer = [this](void*) { Timer1Timer(); };
 
-    CollisionManager1.OnCollision = dce::MakeCollisionEvent(
-        [this](physics::TCollisionManager&, TGLBaseSceneObject& a, TGLBaseSceneObject& b) {
+    CollisionManager1.OnCollision =
+        dce::MakeCollisionEvent([this](physics::TCollisionManager&, TGLBaseSceneObject& a, TGLBaseSceneObject& b) {
             CollisionManager1Collision(a, b);
         });
 

@@ -14,8 +14,8 @@ struct KeyName {
     std::string_view name;
     char32_t key;
 };
-constexpr KeyName kKeys[] = {{"d", U'd'}, {"a", U'a'}, {"w", U'w'}, {"-", U'-'}, {"ESC", U'\x1b'},
-                             {"в", U'в'}, {"ф", U'ф'}, {"ц", U'ц'}};
+constexpr KeyName kKeys[] = {{"d", U'd'},      {"a", U'a'}, {"w", U'w'}, {"-", U'-'},
+                             {"ESC", U'\x1b'}, {"в", U'в'}, {"ф", U'ф'}, {"ц", U'ц'}};
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -57,10 +57,12 @@ std::vector<TInputEvent> ParseInputScript(std::string_view text, const std::stri
         if (error != std::errc() || rest != words[0].data() + words[0].size() || !std::isfinite(event.Time) ||
             event.Time < 0.0)
             Fail(fileName, lineNumber, "bad time \"" + std::string(words[0]) + "\"");
-        if (words[1] == "key-down") event.Down = true;
-        else if (words[1] != "key-up") Fail(fileName, lineNumber, "unknown event \"" + std::string(words[1]) + "\"");
-        const auto key = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                      [&](const KeyName& k) { return k.name == words[2]; });
+        if (words[1] == "key-down")
+            event.Down = true;
+        else if (words[1] != "key-up")
+            Fail(fileName, lineNumber, "unknown event \"" + std::string(words[1]) + "\"");
+        const auto key =
+            std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyName& k) { return k.name == words[2]; });
         if (key == std::end(kKeys)) Fail(fileName, lineNumber, "unknown key \"" + std::string(words[2]) + "\"");
         event.Key = key->key;
         events.push_back(event);

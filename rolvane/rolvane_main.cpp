@@ -55,8 +55,10 @@ public:
             boxShown_ = true;
             // The win is seen while the scene is drawn: its box comes once the
             // picture is complete.
-            if (drawing_) deferred_.push_back(text);
-            else scene::viewer::ShowMessage(viewer_, kApplicationTitle, text);
+            if (drawing_)
+                deferred_.push_back(text);
+            else
+                scene::viewer::ShowMessage(viewer_, kApplicationTitle, text);
         };
     }
 
@@ -114,7 +116,8 @@ public:
         const TProgramOptions& options = options_;
         const bool headless = options.Headless;
         if (!options.InputFile.empty())
-            script_ = std::make_unique<TScriptedKeys>(ParseInputScript(ReadTextFile(options.InputFile), options.InputFile));
+            script_ =
+                std::make_unique<TScriptedKeys>(ParseInputScript(ReadTextFile(options.InputFile), options.InputFile));
         if (!options.TraceFile.empty()) {
             trace_.open(options.TraceFile, std::ios::binary | std::ios::trunc);
             if (!trace_) throw std::runtime_error("Cannot write the trace file " + options.TraceFile);
@@ -214,7 +217,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     TGameRun run(options);
-    // Start-up (and play) throws; this is its one catch: the message on stderr (and FormCreate's in the window), exit 1.
+    // Start-up (and play) throws; this is its one catch: the message on stderr (and FormCreate's in the window),
+    // exit 1.
     try {
         run.Start();
         return run.Loop();

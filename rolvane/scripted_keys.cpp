@@ -20,8 +20,10 @@ void TScriptedKeys::ApplyUntil(double time) {
     bool changed = false;
     while (next_ < events_.size() && events_[next_].Time <= time + kTimeTolerance) {
         const TInputEvent& e = events_[next_++];
-        if (e.Down) down_.insert(e.Key);
-        else down_.erase(e.Key);
+        if (e.Down)
+            down_.insert(e.Key);
+        else
+            down_.erase(e.Key);
         changed = true;
     }
     if (changed) scene::viewer::SetScriptedKeys(down_, true);

@@ -24,7 +24,7 @@ struct TGemPlace {
 };
 inline constexpr TGemPlace kJumpGemPlace{140, 15};
 inline constexpr TGemPlace kPowerGemPlace{115, -7};
-inline constexpr TGemPlace kSpeedGemPlaces[10] = {{105, 15}, {90, 15},  {105, -10}, {125, -10}, {92, -17},
+inline constexpr TGemPlace kSpeedGemPlaces[10] = {{105, 15},  {90, 15},   {105, -10}, {125, -10}, {92, -17},
                                                   {120, -25}, {155, -10}, {85, -25},  {137, -12}, {115, 0}};
 
 class TBrilliantBonuses {

@@ -22,7 +22,8 @@ extern const TBlockRun kLevelOneRuns[19];
 
 class TLevelOne {
 public:
-    TLevelOne(scene::TGLScene& scene, scene::physics::TGLDCEManager& dceManager, scene::TGLBaseSceneObject& terrainCube);
+    TLevelOne(scene::TGLScene& scene, scene::physics::TGLDCEManager& dceManager,
+              scene::TGLBaseSceneObject& terrainCube);
 
     scene::TGLProxyObject* LastBlock = nullptr;
 

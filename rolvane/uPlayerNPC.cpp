@@ -70,8 +70,7 @@ void TPlayerNPC::CreateOven(TGLScene& scene, TGLMaterialLibrary& library, physic
     dce::SetFreeformFromMesh(body, *Oven, 3);
 }
 
-void TPlayerNPC::CreateTerrainCube(TGLScene& scene, TGLMaterialLibrary& library,
-                                   physics::TGLDCEManager& dceManager) {
+void TPlayerNPC::CreateTerrainCube(TGLScene& scene, TGLMaterialLibrary& library, physics::TGLDCEManager& dceManager) {
     TerrainCube = &scene.Objects().AddNewChild<TGLFreeForm>();
     Dress(*TerrainCube, "Models\\TerCub.3ds", library, "CubTer", 90.0f);
     physics::TGLDCEStatic& body = dce::GetOrCreateDCEStatic(*TerrainCube);

@@ -8,7 +8,7 @@
 #include "platform/window.h"
 
 struct TSoundBuffer {
-    std::string Name;                   // the file name as the game gives it
+    std::string Name;                    // the file name as the game gives it
     platform::SoundBufferHandle Buffer;  // empty when the format cannot play
 };
 // A reference-counted sound buffer reference; empty means no sound.

@@ -67,9 +67,7 @@ std::intptr_t MainWindowProc(platform::WindowHandle window, platform::MessageKin
             LoadTitleLevel();
             platform::SetTimer(window, TickTimerId, TickPeriodMs);
             return 0;
-        case platform::MessageKind::Timer:
-            RunTick();
-            return 0;
+        case platform::MessageKind::Timer: RunTick(); return 0;
         case platform::MessageKind::Destroy:
             platform::KillTimer(window, TickTimerId);
             QuitRequested = 1;

@@ -47,7 +47,9 @@ void AnimateCells(bool opening) {
 
 }  // namespace
 
-std::uint8_t& CurtainCell(int column, int row) { return CurtainGrid[static_cast<std::size_t>(CurtainRows * column + row)]; }
+std::uint8_t& CurtainCell(int column, int row) {
+    return CurtainGrid[static_cast<std::size_t>(CurtainRows * column + row)];
+}
 
 void ResetCurtain(std::uint8_t state, std::uint8_t fill) {
     CurtainState = state;
@@ -81,7 +83,8 @@ void DrawCurtain() {
     for (int column = 0; column < CurtainColumns; ++column) {
         for (int row = 0; row < CurtainRows; ++row) {
             const std::uint8_t value = CurtainCell(column, row);
-            if (value == CellWhole || value < CellEmpty) BltSprite(16 * column, 16 * row - 7, CubesSurface, CubeRect(value));
+            if (value == CellWhole || value < CellEmpty)
+                BltSprite(16 * column, 16 * row - 7, CubesSurface, CubeRect(value));
         }
     }
 }

@@ -35,8 +35,8 @@ platform::Surface CreateSurfaceFromBitmap(const std::string& name, int width, in
     return surface;
 }
 
-platform::Result CopyBitmapToSurface(const platform::Surface& surface, const platform::RgbBitmap* bitmap, int x,
-                                     int y, int width, int height) {
+platform::Result CopyBitmapToSurface(const platform::Surface& surface, const platform::RgbBitmap* bitmap, int x, int y,
+                                     int width, int height) {
     if (!bitmap || !surface) return platform::ResultFail;
     platform::RestoreSurface(*surface);
     if (width == 0) width = bitmap->width;

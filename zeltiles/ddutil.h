@@ -27,8 +27,8 @@ platform::Result DDReLoadBitmap(const platform::Surface& surface, const std::str
 
 // Stretches the part (x, y, width, height) of the bitmap over the whole
 // surface; width or height 0 means the bitmap's own.
-platform::Result CopyBitmapToSurface(const platform::Surface& surface, const platform::RgbBitmap* bitmap, int x,
-                                     int y, int width, int height);
+platform::Result CopyBitmapToSurface(const platform::Surface& surface, const platform::RgbBitmap* bitmap, int x, int y,
+                                     int width, int height);
 
 // The surface's raw pixel value for the colour, found by writing the colour
 // into pixel (0, 0) the way a bitmap copy writes it and reading it back;

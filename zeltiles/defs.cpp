@@ -51,14 +51,13 @@ SoundBuffer LaserBonusSound;
 SoundBuffer ExplosionSound;
 
 void ReleaseSharedState() {
-    for (Surface* surface :
-         {&SplashSurface, &LogoSurface, &StarSurface, &FontSurface, &DigitsSurface, &TilesSurface, &BarSurface,
-          &LivesSurface, &ScoreSurface, &CrystalSurface, &CubesSurface, &BonusFlyerSurface, &PowerUpSurface,
-          &BossSurface})
+    for (Surface* surface : {&SplashSurface, &LogoSurface, &StarSurface, &FontSurface, &DigitsSurface, &TilesSurface,
+                             &BarSurface, &LivesSurface, &ScoreSurface, &CrystalSurface, &CubesSurface,
+                             &BonusFlyerSurface, &PowerUpSurface, &BossSurface})
         surface->reset();
-    for (SoundBuffer* sound : {&LevelDoneSound, &CurtainSound, &ShotSound, &ArriveSound, &CrystalSound,
-                               &ExtraLifeSound, &LandingSound, &ShortExplosionSound, &HitSound, &EnergySound,
-                               &LaserBonusSound, &ExplosionSound})
+    for (SoundBuffer* sound :
+         {&LevelDoneSound, &CurtainSound, &ShotSound, &ArriveSound, &CrystalSound, &ExtraLifeSound, &LandingSound,
+          &ShortExplosionSound, &HitSound, &EnergySound, &LaserBonusSound, &ExplosionSound})
         sound->reset();
     // Then the enemy list and the two level records, their memory given back
     // here rather than at the exit.

@@ -11,8 +11,8 @@
 
 // Program entry and tick.
 extern platform::WindowHandle MainWindow;
-extern std::uint8_t QuitRequested;   // 1 ends the program at the next pass of the message loop
-extern std::uint16_t FrameCounter;   // 0..299, wraps
+extern std::uint8_t QuitRequested;  // 1 ends the program at the next pass of the message loop
+extern std::uint16_t FrameCounter;  // 0..299, wraps
 
 // Screens and flow.
 inline constexpr std::uint8_t ScreenSplash = 0;
@@ -32,12 +32,12 @@ struct TStar {
 
 using TDelayedAction = void (*)();
 
-extern std::uint8_t ScreenState;       // 0 splash, 1 title, 2 playing
-extern std::uint8_t TitleLogoState;    // TitleLogoWaiting, TitleLogoRising or TitleLogoComplete
-extern std::int32_t TitleLogoY;        // starts 70
-extern std::uint8_t LevelNumber;       // starts 1
-extern std::int32_t ActionCountdown;   // -1 when nothing is pending
-extern TDelayedAction DelayedAction;   // runs when the countdown reaches 0
+extern std::uint8_t ScreenState;      // 0 splash, 1 title, 2 playing
+extern std::uint8_t TitleLogoState;   // TitleLogoWaiting, TitleLogoRising or TitleLogoComplete
+extern std::int32_t TitleLogoY;       // starts 70
+extern std::uint8_t LevelNumber;      // starts 1
+extern std::int32_t ActionCountdown;  // -1 when nothing is pending
+extern TDelayedAction DelayedAction;  // runs when the countdown reaches 0
 extern std::array<TStar, 5> Stars;
 
 // Curtain.
@@ -54,7 +54,7 @@ struct TWalker {
     std::int8_t DY = 0;
 };
 
-extern std::uint8_t CurtainState;                                         // 0 closing, 1 opening, 2 open
+extern std::uint8_t CurtainState;                                           // 0 closing, 1 opening, 2 open
 extern std::array<std::uint8_t, CurtainColumns * CurtainRows> CurtainGrid;  // cell (c, r) is byte 14 * c + r
 extern std::array<TWalker, 4> Walkers;
 

@@ -15,8 +15,8 @@ struct NamedKey {
 };
 
 constexpr NamedKey ScriptKeys[] = {
-    {"ESC", platform::KeyEscape}, {"SPACE", platform::KeySpace}, {"LEFT", platform::KeyLeft},
-    {"RIGHT", platform::KeyRight}, {"UP", platform::KeyUp},       {"DOWN", platform::KeyDown},
+    {"ESC", platform::KeyEscape},        {"SPACE", platform::KeySpace}, {"LEFT", platform::KeyLeft},
+    {"RIGHT", platform::KeyRight},       {"UP", platform::KeyUp},       {"DOWN", platform::KeyDown},
     {"LCTRL", platform::KeyLeftControl},
 };
 

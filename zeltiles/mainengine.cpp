@@ -26,13 +26,13 @@ struct PictureFile {
 
 // The fourteen pictures in loading order, with their colour keys.
 const PictureFile Pictures[] = {
-    {&SplashSurface, "data/brelvant.bmp", ColorMagenta},   {&LogoSurface, "data/logo.bmp", ColorMagenta},
-    {&StarSurface, "data/star.bmp", ColorMagenta},         {&FontSurface, "data/font.bmp", ColorBlack},
-    {&DigitsSurface, "data/digits.bmp", ColorMagenta},     {&TilesSurface, "data/tiles.bmp", ColorMagenta},
-    {&BarSurface, "data/bar.bmp", ColorMagenta},           {&LivesSurface, "data/lives.bmp", ColorMagenta},
-    {&ScoreSurface, "data/score.bmp", ColorMagenta},       {&CrystalSurface, "data/crystal.bmp", ColorMagenta},
-    {&CubesSurface, "data/cubes.bmp", ColorMagenta},       {&BonusFlyerSurface, "data/bonusflyer.bmp", ColorMagenta},
-    {&PowerUpSurface, "data/powerup.bmp", ColorMagenta},   {&BossSurface, "data/boss.bmp", ColorMagenta},
+    {&SplashSurface, "data/brelvant.bmp", ColorMagenta}, {&LogoSurface, "data/logo.bmp", ColorMagenta},
+    {&StarSurface, "data/star.bmp", ColorMagenta},       {&FontSurface, "data/font.bmp", ColorBlack},
+    {&DigitsSurface, "data/digits.bmp", ColorMagenta},   {&TilesSurface, "data/tiles.bmp", ColorMagenta},
+    {&BarSurface, "data/bar.bmp", ColorMagenta},         {&LivesSurface, "data/lives.bmp", ColorMagenta},
+    {&ScoreSurface, "data/score.bmp", ColorMagenta},     {&CrystalSurface, "data/crystal.bmp", ColorMagenta},
+    {&CubesSurface, "data/cubes.bmp", ColorMagenta},     {&BonusFlyerSurface, "data/bonusflyer.bmp", ColorMagenta},
+    {&PowerUpSurface, "data/powerup.bmp", ColorMagenta}, {&BossSurface, "data/boss.bmp", ColorMagenta},
 };
 
 struct SoundFile {
@@ -42,12 +42,18 @@ struct SoundFile {
 
 // The twelve sound effects in loading order.
 const SoundFile Sounds[] = {
-    {&LevelDoneSound, "sound\\LevelDone.wav"},       {&CurtainSound, "sound\\Vorhang.wav"},
-    {&ShotSound, "sound\\Z_shot_laser.wav"},         {&ArriveSound, "sound\\Z_arrive.wav"},
-    {&CrystalSound, "sound\\extra_diamant.wav"},     {&ExtraLifeSound, "sound\\extra_live.wav"},
-    {&LandingSound, "sound\\Z_fall_landing.wav"},    {&ShortExplosionSound, "sound\\explo_short.wav"},
-    {&HitSound, "sound\\Z_hit.wav"},                 {&EnergySound, "sound\\extra_energy.wav"},
-    {&LaserBonusSound, "sound\\extra_laser.wav"},    {&ExplosionSound, "sound\\explo_normal.wav"},
+    {&LevelDoneSound, "sound\\LevelDone.wav"},
+    {&CurtainSound, "sound\\Vorhang.wav"},
+    {&ShotSound, "sound\\Z_shot_laser.wav"},
+    {&ArriveSound, "sound\\Z_arrive.wav"},
+    {&CrystalSound, "sound\\extra_diamant.wav"},
+    {&ExtraLifeSound, "sound\\extra_live.wav"},
+    {&LandingSound, "sound\\Z_fall_landing.wav"},
+    {&ShortExplosionSound, "sound\\explo_short.wav"},
+    {&HitSound, "sound\\Z_hit.wav"},
+    {&EnergySound, "sound\\extra_energy.wav"},
+    {&LaserBonusSound, "sound\\extra_laser.wav"},
+    {&ExplosionSound, "sound\\explo_normal.wav"},
 };
 
 constexpr std::uint8_t FreshLives = 3;

@@ -5,8 +5,8 @@
 #include <vector>
 
 struct TMusicCall {
-    bool Start = false;   // false = stop
-    std::string Module;   // for a start
+    bool Start = false;  // false = stop
+    std::string Module;  // for a start
 };
 
 struct TTickEvents {

@@ -9,9 +9,9 @@
 #include "platform/sound.h"
 
 struct TWaveContents {
-    bool IsRiffWave = false;       // false: not a RIFF/WAVE file, nothing else is set
-    platform::WaveFormat Format;   // with the computed block alignment and byte rate
-    std::uint32_t DataSize = 0;    // the size the "data" chunk states
+    bool IsRiffWave = false;                // false: not a RIFF/WAVE file, nothing else is set
+    platform::WaveFormat Format;            // with the computed block alignment and byte rate
+    std::uint32_t DataSize = 0;             // the size the "data" chunk states
     std::span<const std::uint8_t> Samples;  // the data, when the format can play
 };
 

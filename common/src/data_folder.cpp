@@ -93,8 +93,7 @@ std::string ChooseConfigFile(const DataFolder& data, std::string_view game, std:
 }
 
 std::string FindConfigFile(const DataFolder& data, std::string_view game, std::string_view fileName) {
-    return ChooseConfigFile(data, game, fileName, {Environment("XDG_CONFIG_HOME"), Environment("HOME")},
-                            ExistsOnDisk);
+    return ChooseConfigFile(data, game, fileName, {Environment("XDG_CONFIG_HOME"), Environment("HOME")}, ExistsOnDisk);
 }
 
 }  // namespace common

@@ -52,15 +52,21 @@ TEST_F(ContentToolTest, EveryFailureEndsInOneMessageAndItsExitCode) {
     } cases[] = {
         {{source_}, nullptr, 2, "usage: tool SOURCE OUT\n"},
         {{source_, output, "extra"}, nullptr, 2, "usage: tool SOURCE OUT\n"},
-        {{(folder_ / "missing.txt").string(), output}, nullptr, 1,
+        {{(folder_ / "missing.txt").string(), output},
+         nullptr,
+         1,
          "tool: cannot read " + (folder_ / "missing.txt").string() + "\n"},
         {{source_, output},
          [](const std::string&, const std::string& source, const std::string&) {
              throw SourceError(source, 3, "unknown statement 'x'");
          },
-         1, "tool: " + source_ + ":3: unknown statement 'x'\n"},
+         1,
+         "tool: " + source_ + ":3: unknown statement 'x'\n"},
         {{source_, unwritable},
-         [](const std::string&, const std::string&, const std::string& out) { WriteOutputFile(out, {1, 2}); }, 1,
+         [](const std::string&, const std::string&, const std::string& out) {
+             WriteOutputFile(out, {1, 2});
+         },
+         1,
          "tool: cannot write " + unwritable + "\n"},
     };
     for (const auto& c : cases) {

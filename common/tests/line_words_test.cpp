@@ -15,7 +15,7 @@ TEST(SplitWords, SplitsOnEveryBlank) {
         {"", {}},
         {" \t\r\n", {}},
         {"brush 0 0", {"brush", "0", "0"}},
-        {"\tface  +x\tt\r", {"face", "+x", "t"}},   // tabs, runs of blanks, a CR from a CRLF file
+        {"\tface  +x\tt\r", {"face", "+x", "t"}},  // tabs, runs of blanks, a CR from a CRLF file
         {"a\vb\fc", {"a", "b", "c"}},
         {"#comment stays a word", {"#comment", "stays", "a", "word"}},
     };
@@ -27,9 +27,19 @@ TEST(ParseNumbers, TakeOnlyWordsThatAreWhollyNumbers) {
         const char* word;
         std::optional<double> value;
     } decimals[] = {
-        {"12", 12}, {"-0.5", -0.5}, {"+2", 2}, {"1e3", 1000}, {".25", 0.25},
-        {"", std::nullopt}, {"x", std::nullopt}, {"1x", std::nullopt}, {"1 ", std::nullopt},
-        {"+", std::nullopt}, {"+-1", std::nullopt}, {"--1", std::nullopt}, {"1e999", std::nullopt},
+        {"12", 12},
+        {"-0.5", -0.5},
+        {"+2", 2},
+        {"1e3", 1000},
+        {".25", 0.25},
+        {"", std::nullopt},
+        {"x", std::nullopt},
+        {"1x", std::nullopt},
+        {"1 ", std::nullopt},
+        {"+", std::nullopt},
+        {"+-1", std::nullopt},
+        {"--1", std::nullopt},
+        {"1e999", std::nullopt},
     };
     for (const auto& c : decimals) {
         EXPECT_EQ(ParseNumber<double>(c.word), c.value) << c.word;
@@ -46,9 +56,16 @@ TEST(ParseNumbers, TakeOnlyWordsThatAreWhollyNumbers) {
         int base;
         std::optional<long> value;
     } wholes[] = {
-        {"255", 10, 255}, {"-7", 10, -7}, {"+7", 10, 7}, {"ff", 16, 255}, {"C0", 16, 192},
-        {"1.5", 10, std::nullopt}, {"ff", 10, std::nullopt}, {"0x10", 16, std::nullopt},
-        {"", 10, std::nullopt}, {"99999999999999999999999", 10, std::nullopt},
+        {"255", 10, 255},
+        {"-7", 10, -7},
+        {"+7", 10, 7},
+        {"ff", 16, 255},
+        {"C0", 16, 192},
+        {"1.5", 10, std::nullopt},
+        {"ff", 10, std::nullopt},
+        {"0x10", 16, std::nullopt},
+        {"", 10, std::nullopt},
+        {"99999999999999999999999", 10, std::nullopt},
     };
     for (const auto& c : wholes) EXPECT_EQ(ParseWholeNumber(c.word, c.base), c.value) << c.word;
 }

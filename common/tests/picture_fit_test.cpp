@@ -14,13 +14,12 @@ TEST(FitWholeScale, LargestWholeFactorThatFitsCentred) {
         int windowWidth, windowHeight;
         FitRect expected;
     } const cases[] = {
-        {320, 240, {0, 0, 320, 240}},
-        {640, 480, {0, 0, 640, 480}},
-        {1280, 1024, {0, 32, 1280, 960}},      // 4x, bars top and bottom
-        {1920, 1080, {320, 60, 1280, 960}},    // 4x: height limits
-        {959, 720, {159, 120, 640, 480}},      // just short of 3x stays 2x
-        {2000, 500, {680, 10, 640, 480}},      // the narrow side decides
-        {200, 100, {-60, -70, 320, 240}},      // never below 1x
+        {320, 240, {0, 0, 320, 240}},       {640, 480, {0, 0, 640, 480}},
+        {1280, 1024, {0, 32, 1280, 960}},    // 4x, bars top and bottom
+        {1920, 1080, {320, 60, 1280, 960}},  // 4x: height limits
+        {959, 720, {159, 120, 640, 480}},    // just short of 3x stays 2x
+        {2000, 500, {680, 10, 640, 480}},    // the narrow side decides
+        {200, 100, {-60, -70, 320, 240}},    // never below 1x
     };
     for (const Case& c : cases)
         EXPECT_EQ(common::FitWholeScale(c.windowWidth, c.windowHeight, 320, 240), c.expected)
@@ -34,10 +33,10 @@ TEST(FitAspect, KeepsTheAspectWithBarsOnTheLongSide) {
     } const cases[] = {
         {800, 600, {0, 0, 800, 600}},
         {1600, 1200, {0, 0, 1600, 1200}},
-        {1920, 1080, {240, 0, 1440, 1080}},   // wide screen: bars left and right
-        {1280, 1024, {0, 32, 1280, 960}},     // tall screen: bars top and bottom
+        {1920, 1080, {240, 0, 1440, 1080}},  // wide screen: bars left and right
+        {1280, 1024, {0, 32, 1280, 960}},    // tall screen: bars top and bottom
         {400, 600, {0, 150, 400, 300}},
-        {801, 600, {0, 0, 800, 600}},         // an odd pixel goes to the right bar
+        {801, 600, {0, 0, 800, 600}},  // an odd pixel goes to the right bar
         {0, 600, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)
@@ -50,13 +49,11 @@ TEST(WindowPointToPicture, MapsThroughTheBarsAndBackAgain) {
     struct Case {
         int windowX, windowY, pictureX, pictureY;
     } const cases[] = {
-        {0, 32, 0, 0},
-        {640, 512, 400, 300},     // the centre
-        {1279, 991, 799, 599},    // the last pixel
-        {639, 511, 399, 299},
-        {100, 0, 62, -20},        // on the top bar: above the picture
-        {100, 31, 62, -1},        // the bar's last row is just above the picture, not its first row
-        {100, 1023, 62, 619},     // on the bottom bar
+        {0, 32, 0, 0},         {640, 512, 400, 300},  // the centre
+        {1279, 991, 799, 599},                        // the last pixel
+        {639, 511, 399, 299},  {100, 0, 62, -20},     // on the top bar: above the picture
+        {100, 31, 62, -1},                            // the bar's last row is just above the picture, not its first row
+        {100, 1023, 62, 619},                         // on the bottom bar
     };
     for (const Case& c : cases) {
         int x = 0, y = 0;

@@ -15,7 +15,7 @@ TEST(TextCase, FoldsAsciiLettersOnly) {
         {"Tag_Weapon", "TAG_WEAPON", true},
         {"a", "ab", false},
         {"", "", true},
-        {"[", "{", false},             // 0x5B and 0x7B differ by 0x20 but are not letters
+        {"[", "{", false},                // 0x5B and 0x7B differ by 0x20 but are not letters
         {"\xc3\x89", "\xc3\xa9", false},  // É and é in UTF-8 stay apart
         {"@", "`", false},
     };

@@ -21,10 +21,11 @@ namespace {
 void PrintSpread(const char* measure, const std::vector<double>& seconds) {
     const common::FrameTimeSpread spread = common::SpreadOf(seconds);
     const auto worst = std::max_element(seconds.begin(), seconds.end());
-    std::printf("frame %s: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms at step %lld"
-                " (goal: longest <= 2 x median)\n",
-                measure, spread.median * 1000.0, spread.p99 * 1000.0, spread.longest * 1000.0,
-                static_cast<long long>(worst - seconds.begin()) + 1);
+    std::printf(
+        "frame %s: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms at step %lld"
+        " (goal: longest <= 2 x median)\n",
+        measure, spread.median * 1000.0, spread.p99 * 1000.0, spread.longest * 1000.0,
+        static_cast<long long>(worst - seconds.begin()) + 1);
     std::string first;
     int count = 0;
     for (std::size_t i = 0; i < seconds.size(); ++i) {
@@ -48,9 +49,9 @@ int main(int argc, char** argv) {
     // The course ends the game with Escape; the frame count only bounds it.
     const std::string frames = argc > 1 ? argv[1] : "3300";
     // The step the course's tests replay it with, so the same bots die.
-    std::vector<std::string> arguments = {argv[0], "--headless", "--fixed-step", "0.016666666666666666",
-                                          "--frames", frames, "--input", KRELLSHOT_COURSE,
-                                          "--data", KRELLSHOT_GAME_DIR};
+    std::vector<std::string> arguments = {
+        argv[0],   "--headless",     "--fixed-step", "0.016666666666666666", "--frames", frames,
+        "--input", KRELLSHOT_COURSE, "--data",       KRELLSHOT_GAME_DIR};
     std::vector<char*> pointers;
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);

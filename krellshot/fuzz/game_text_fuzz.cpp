@@ -38,9 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0] % 3) {
-        case 0:
-            try {
-                krellshot::ParseInputScript(text);
+        case 0: try { krellshot::ParseInputScript(text);
             } catch (const std::runtime_error&) {
                 // A malformed script is refused with a message; that is the point.
             }

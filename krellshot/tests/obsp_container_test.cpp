@@ -49,7 +49,8 @@ TEST(OBSPContainer, HeaderChecks) {
         EXPECT_EQ(Load(map, bytes), c.accepted) << c.name;
         if (!c.accepted) {
             EXPECT_TRUE(map.LastFailureWasHeader()) << c.name;
-            EXPECT_EQ(map.TextureNames, std::vector<std::string>{"kept"}) << c.name << ": a refused map changes nothing";
+            EXPECT_EQ(map.TextureNames, std::vector<std::string>{"kept"})
+                << c.name << ": a refused map changes nothing";
         }
     }
 }

@@ -67,7 +67,8 @@ TEST(OBSPReader, VertexArrays) {
     // Only the type-2 face's vertices (4..7) take their stored colour (255, 0, 0).
     for (std::size_t i = 0; i < mesh.colours.size(); ++i) {
         const bool coloured = i >= 4 && i < 8;
-        const std::array<float, 4> expected = coloured ? std::array<float, 4>{1, 0, 0, 1} : std::array<float, 4>{1, 1, 1, 1};
+        const std::array<float, 4> expected =
+            coloured ? std::array<float, 4>{1, 0, 0, 1} : std::array<float, 4>{1, 1, 1, 1};
         EXPECT_EQ(mesh.colours[i], expected) << "vertex " << i;
     }
 }
@@ -177,7 +178,11 @@ TEST(OBSPReader, DamagedIndicesRejectTheMap) {
         {"child leaf past the leaves", [](TOBSPMap& m) { m.Nodes[0].negativeChild = -3; }, "negative child -3"},
         {"child node past the nodes", [](TOBSPMap& m) { m.Nodes[0].positiveChild = 3; }, "positive child 3"},
         {"a node is its own child",
-         [](TOBSPMap& m) { m.Nodes.push_back(NodeOver(1, -1)); m.Nodes[0].positiveChild = 1; }, "loop"},
+         [](TOBSPMap& m) {
+             m.Nodes.push_back(NodeOver(1, -1));
+             m.Nodes[0].positiveChild = 1;
+         },
+         "loop"},
         {"two nodes name each other",
          [](TOBSPMap& m) {
              m.Nodes.push_back(NodeOver(2, -1));
@@ -216,9 +221,9 @@ TEST(OBSPReader, ChildSlotsMayNameTheSameGroup) {
     EXPECT_EQ(both.mesh.groups[0].negativeChild, 1);
 
     TOBSPMap twoNodes = MakeSampleMap();
-    twoNodes.Nodes[0].positiveChild = 1;            // node 1
-    twoNodes.Nodes.push_back(NodeOver(-1, -2));     // leaf 0, leaf 1
-    twoNodes.Nodes[0].negativeChild = -2;           // leaf 1 again, from the root
+    twoNodes.Nodes[0].positiveChild = 1;         // node 1
+    twoNodes.Nodes.push_back(NodeOver(-1, -2));  // leaf 0, leaf 1
+    twoNodes.Nodes[0].negativeChild = -2;        // leaf 1 again, from the root
     const auto shared = Build(twoNodes);
     ASSERT_EQ(shared.outcome, TOBSPLoadOutcome::loaded) << shared.error;
     const auto& groups = shared.mesh.groups;
@@ -320,7 +325,9 @@ TEST(OBSPTextureSearch, Cases) {
         {"a name with a point is a file name", {"sky.tga", "sky.tga.jpg"}, "sky.tga", "sky.tga"},
         {"a name with a point found in a texture path", {"textures/sky.tga"}, "sky.tga", "textures/sky.tga"},
         {"a name with a point that is not there", {"sky.jpg", "sky.tga.jpg"}, "sky.tga", ""},
-        {"a point in a folder name makes a file name too", {"textures/v1.2/wall"}, "textures/v1.2/wall",
+        {"a point in a folder name makes a file name too",
+         {"textures/v1.2/wall"},
+         "textures/v1.2/wall",
          "textures/v1.2/wall"},
         {"a point in a folder name, no such file", {"textures/v1.2/wall.jpg", "wall.jpg"}, "textures/v1.2/wall", ""},
         {"nothing found", {"other.jpg"}, "textures/base/wall", ""},
@@ -352,8 +359,8 @@ TEST(OBSPLightmaps, Brightness) {
 }
 
 TEST(OBSPLightmaps, RowFlipAndRedBlueSwap) {
-    const std::vector<std::uint8_t> rgb = {1, 2, 3, 4, 5, 6,       // row 0
-                                           7, 8, 9, 10, 11, 12};   // row 1
+    const std::vector<std::uint8_t> rgb = {1, 2, 3, 4,  5,  6,    // row 0
+                                           7, 8, 9, 10, 11, 12};  // row 1
     std::vector<std::uint8_t> bitmap;
     LightmapToBitmap(rgb.data(), 2, 2, bitmap);
     EXPECT_EQ(bitmap, (std::vector<std::uint8_t>{9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}));

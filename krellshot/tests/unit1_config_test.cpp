@@ -38,7 +38,8 @@ TEST(Config, Cases) {
 }
 
 TEST(Config, MissingFileGivesDefaults) {
-    const TGameConfig config = ReadConfigFile((std::filesystem::temp_directory_path() / "no-such-dir/config.ini").string());
+    const TGameConfig config =
+        ReadConfigFile((std::filesystem::temp_directory_path() / "no-such-dir/config.ini").string());
     EXPECT_EQ(config.Shadows, 1);
     EXPECT_EQ(config.Lighting, 2);
     EXPECT_EQ(config.Quality, 1);

@@ -29,7 +29,8 @@ void RunPolls(const char* name, std::initializer_list<PollStep> steps, TLegsStat
 }
 
 TEST(Controls, StateMachine) {
-    const TKeysDown none{}, d{true}, a{false, true}, da{true, true}, w{false, false, true}, s{false, false, false, true};
+    const TKeysDown none{}, d{true}, a{false, true}, da{true, true}, w{false, false, true},
+        s{false, false, false, true};
     const TKeysDown sd{true, false, false, true}, sa{false, true, false, true}, ws{false, false, true, true};
     RunPolls("no key", {{none, true, 0, lgIdle}});
     RunPolls("D then A as well, then D released",
@@ -77,7 +78,7 @@ TEST(Controls, PushAndAim) {
     EXPECT_FLOAT_EQ(MovementPush(mkBack, false), -7000);
     EXPECT_FLOAT_EQ(MovementPush(mkForward | mkCrouch, true), 600);
     EXPECT_FLOAT_EQ(MovementPush(mkJump, true), 0);
-    EXPECT_FLOAT_EQ(NextAimAngle(0, 300, -100), 60);   // 400 px up: +80, cut to 60
+    EXPECT_FLOAT_EQ(NextAimAngle(0, 300, -100), 60);  // 400 px up: +80, cut to 60
     EXPECT_FLOAT_EQ(NextAimAngle(50, 300, 900), -60);
     EXPECT_FLOAT_EQ(NextAimAngle(10, 300, 250), 20);
 }

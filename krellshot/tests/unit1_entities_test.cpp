@@ -70,14 +70,14 @@ TEST(ParseLightEntity, Cases) {
         {"plain", "{\n\"classname\" \"light\"\n\"origin\" \"10 20 30\"\n\"light\" \"300\"\n", 10, 20, 30, 300},
         {"signs and decimals", "{\n\"classname\" \"light\"\n\"origin\" \"-1.5 +2 3e1\"\n\"light\" \"12.5\"\n", -1.5f, 2,
          30, 12.5f},
-        {"two spaces: b and c read 0", "{\n\"classname\" \"light\"\n\"origin\" \"10  20 30\"\n\"light\" \"300\"\n", 10, 0,
-         0, 300},
+        {"two spaces: b and c read 0", "{\n\"classname\" \"light\"\n\"origin\" \"10  20 30\"\n\"light\" \"300\"\n", 10,
+         0, 0, 300},
         {"lines between class and origin are skipped",
-         "{\n\"classname\" \"light\"\n\"_color\" \"1 1 1\"\n\"origin\" \"1 2 3\"\n\"light\" \"50\"\n\"x\" \"y\"\n", 1, 2, 3,
-         50},
+         "{\n\"classname\" \"light\"\n\"_color\" \"1 1 1\"\n\"origin\" \"1 2 3\"\n\"light\" \"50\"\n\"x\" \"y\"\n", 1,
+         2, 3, 50},
         {"any five-character key", "{\n\"classname\" \"light\"\n\"origin\" \"1 2 3\"\n\"power\" \"75\"\n", 1, 2, 3, 75},
-        {"comma is not a decimal separator", "{\n\"classname\" \"light\"\n\"origin\" \"1,5 2 3\"\n\"light\" \"7\"\n", 0, 2,
-         3, 7},
+        {"comma is not a decimal separator", "{\n\"classname\" \"light\"\n\"origin\" \"1,5 2 3\"\n\"light\" \"7\"\n", 0,
+         2, 3, 7},
     };
     for (const LightCase& c : cases) {
         float a = -9, b = -9, cc = -9, intensity = -9;

@@ -93,7 +93,7 @@ TEST_F(GameTest, StartUpComposesTheWorld) {
     Start();
     EXPECT_EQ(game.bots->Count(), map.bots);
     EXPECT_EQ(game.TagLists.size(), 3 * characters);  // legs, torso and weapon tables
-    EXPECT_FALSE(game.Lights);             // Lighting 2 frees the map lights
+    EXPECT_FALSE(game.Lights);                        // Lighting 2 frees the map lights
     ASSERT_TRUE(game.singlelight);
     EXPECT_TRUE(game.singlelight->Shining);
     EXPECT_EQ(game.GLShadowVolume1->Lights[0].LightSource.get(), game.singlelight.get());
@@ -318,8 +318,9 @@ TEST_F(GameTest, CollisionMarks) {
         int firstTag, secondTag;
     };
     const Case cases[] = {
-        {"bullet hits map", 0, 2, 1, 0}, {"map reported second", 2, 0, 0, 1}, {"bullet hits bot", 0, 1, 1, 1},
-        {"bot walks into bullet", 1, 0, 1, 1}, {"bullet hits bullet", 0, 0, 1, 1}, {"bot hits bot", 1, 1, 0, 0},
+        {"bullet hits map", 0, 2, 1, 0},    {"map reported second", 2, 0, 0, 1},
+        {"bullet hits bot", 0, 1, 1, 1},    {"bot walks into bullet", 1, 0, 1, 1},
+        {"bullet hits bullet", 0, 0, 1, 1}, {"bot hits bot", 1, 1, 0, 0},
         {"bot on map", 1, 2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -502,8 +503,7 @@ TEST_F(GameTest, MaterialPassLibrariesOneAndThree) {
     };
     const Case cases[] = {
         {"[Main]\nQuality=1\n", scene::miLinearMipmapLinear, scene::tfRGBA, scene::tcNone, scene::tfAnisotropic},
-        {"[Main]\nQuality=0\n", scene::miLinearMipmapNearest, scene::tfRGBA16, scene::tcHighSpeed,
-         scene::tfIsotropic},
+        {"[Main]\nQuality=0\n", scene::miLinearMipmapNearest, scene::tfRGBA16, scene::tcHighSpeed, scene::tfIsotropic},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);
@@ -528,8 +528,10 @@ TEST_F(GameTest, MaterialPassLibrariesOneAndThree) {
         }
         // Tag 1 keeps a material's own options and blending: the icons and the
         // explosion stay unlit; lightmaps keep their clamping.
-        for (int i = 0; i < 3; ++i) EXPECT_TRUE(module.GLMaterialLibrary1.Materials(i).Material.MaterialOptions.moNoLighting);
-        EXPECT_EQ(module.GLMaterialLibrary1.LibMaterialByName("icon_actor")->Material.BlendingMode, scene::bmAlphaTest50);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(module.GLMaterialLibrary1.Materials(i).Material.MaterialOptions.moNoLighting);
+        EXPECT_EQ(module.GLMaterialLibrary1.LibMaterialByName("icon_actor")->Material.BlendingMode,
+                  scene::bmAlphaTest50);
         EXPECT_EQ(module.GLMaterialLibrary1.LibMaterialByName("boom")->Material.BlendingMode, scene::bmAdditive);
         EXPECT_EQ(module.GLMaterialLibrary3.Materials(0).Material.Texture.TextureWrap, scene::twNone);
     }
@@ -640,11 +642,13 @@ TEST_F(GameTest, DeadBotLetsBulletsThrough) {
         Step();
         game.GLFullScreenViewer1MouseUp(true, 0, 0);
         EXPECT_EQ(game.bullets->Count(), 1);
-        StepUntil([&] {
-            for (int i = 0; i < game.bullets->Count(); ++i)
-                flight.passed |= game.bullets->Children(i).AbsolutePosition().z > bot.AbsolutePosition().z + 30;
-            return game.bullets->Count() == 0;
-        }, 600);
+        StepUntil(
+            [&] {
+                for (int i = 0; i < game.bullets->Count(); ++i)
+                    flight.passed |= game.bullets->Children(i).AbsolutePosition().z > bot.AbsolutePosition().z + 30;
+                return game.bullets->Count() == 0;
+            },
+            600);
         EXPECT_EQ(game.bullets->Count(), 0) << "the bullet never ended";
         if (game.explosions->Count() > 0) {
             flight.exploded = true;

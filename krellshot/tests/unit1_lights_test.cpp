@@ -26,8 +26,8 @@ TEST(LightSelection, TiesLaterNearestEarlierSecond) {
 TEST(LightSelection, Thresholds) {
     // Squared distances exactly on the bounds: 700000 shines, 300000 is
     // not a second-light candidate.
-    const TLightSelection s = SelectLights(
-        {V(600, 500, 300), V(600, 500, 301), V(500, 200, 100), V(500, 200, 99), V(10, 0, 0)}, V(0));
+    const TLightSelection s =
+        SelectLights({V(600, 500, 300), V(600, 500, 301), V(500, 200, 100), V(500, 200, 99), V(10, 0, 0)}, V(0));
     EXPECT_EQ(s.shining, (std::vector<bool>{true, false, true, true, true}));
     EXPECT_EQ(s.nearest, 4);
     EXPECT_EQ(s.second, 3);

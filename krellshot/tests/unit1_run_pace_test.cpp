@@ -109,16 +109,9 @@ protected:
     // Plays `steps` steps at the frame rate; returns the trace.
     std::vector<TTracePoint> Play(TFakeClock& fake, long long steps) {
         const fs::path trace = dir_ / "trace.jsonl";
-        std::vector<std::string> arguments = {"krellshot",
-                                              "--headless",
-                                              "--frames",
-                                              std::to_string(steps),
-                                              "--input",
-                                              (dir_ / "hold-d.input").string(),
-                                              "--trace",
-                                              trace.string(),
-                                              "--data",
-                                              KRELLSHOT_GAME_DIR};
+        std::vector<std::string> arguments = {
+            "krellshot", "--headless",   "--frames", std::to_string(steps), "--input", (dir_ / "hold-d.input").string(),
+            "--trace",   trace.string(), "--data",   KRELLSHOT_GAME_DIR};
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);

@@ -8,8 +8,9 @@ namespace krellshot {
 namespace {
 
 TEST(InputScript, ParsesEvents) {
-    const auto events = ParseInputScript("# walk\n0 key-down D\n0.5 mouse-move 400 250  # aim\n\n1 mouse-down\n"
-                                         "1.5 mouse-up\n2 key-up D\n3 key-down ESC\n");
+    const auto events = ParseInputScript(
+        "# walk\n0 key-down D\n0.5 mouse-move 400 250  # aim\n\n1 mouse-down\n"
+        "1.5 mouse-up\n2 key-up D\n3 key-down ESC\n");
     ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].key, 'D');
     EXPECT_EQ(events[1].kind, TInputKind::MouseMove);
@@ -19,7 +20,12 @@ TEST(InputScript, ParsesEvents) {
 }
 
 TEST(InputScript, MalformedLineNamesItsLine) {
-    const char* bad[] = {"0 key-down Q", "x key-down D", "0 jump", "0 mouse-move 1", "0 key-up", "0 mouse-down now",
+    const char* bad[] = {"0 key-down Q",
+                         "x key-down D",
+                         "0 jump",
+                         "0 mouse-move 1",
+                         "0 key-up",
+                         "0 mouse-down now",
                          "1 key-down D\n0 key-up D"};
     for (const char* text : bad) {
         try {
@@ -32,8 +38,8 @@ TEST(InputScript, MalformedLineNamesItsLine) {
 }
 
 TEST(RunOptions, Flags) {
-    const char* argv[] = {"krellshot", "--headless", "--frames", "20", "--fixed-step", "0.02",
-                          "--screenshot-at", "3,10", "--data", "d", "--seed", "7"};
+    const char* argv[] = {"krellshot",       "--headless", "--frames", "20", "--fixed-step", "0.02",
+                          "--screenshot-at", "3,10",       "--data",   "d",  "--seed",       "7"};
     const TRunOptions options = ParseRunOptions(12, const_cast<char**>(argv));
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frames, 20);

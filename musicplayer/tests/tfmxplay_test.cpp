@@ -36,7 +36,7 @@ std::vector<std::uint8_t> PlayableModule() {
     m[47] = 0;
     m[48] = 0;
     m[49] = 16;  // loop the whole sample
-    m[950] = 1;    // song length
+    m[950] = 1;  // song length
     m[951] = 127;
     std::memcpy(&m[1080], "M.K.", 4);
     std::vector<std::uint8_t> pattern(1024, 0);

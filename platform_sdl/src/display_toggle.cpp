@@ -9,10 +9,10 @@ bool EnterHeld = false;
 }  // namespace
 
 bool TakeDisplayToggle(const SDL_Event& event) {
-    const bool isEnter = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP
-                             ? event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
-                                   event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER
-                             : false;
+    const bool isEnter =
+        event.type == SDL_KEYDOWN || event.type == SDL_KEYUP
+            ? event.key.keysym.scancode == SDL_SCANCODE_RETURN || event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER
+            : false;
     if (!isEnter) return false;
     if (event.type == SDL_KEYUP) {
         EnterHeld = false;

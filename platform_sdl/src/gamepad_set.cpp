@@ -12,7 +12,8 @@ common::GamepadState StateOf(SDL_GameController* controller) {
         pad.buttons[static_cast<std::size_t>(b)] =
             SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)) != 0;
     for (int a = 0; a < static_cast<int>(common::PadAxis::Count); ++a)
-        pad.axes[static_cast<std::size_t>(a)] = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a));
+        pad.axes[static_cast<std::size_t>(a)] =
+            SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a));
     return pad;
 }
 

@@ -61,8 +61,8 @@ int Bench(const std::string& scriptPath, long maxFrames) {
     auto runStep = [&]() -> bool {
         keys.ApplyUntil(static_cast<double>(step) * kStep);
         form.GLCadencer1.Progress();
-        form.Timer1.DispatchIfDue(timerEpoch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                                   form.GLCadencer1.CurrentTime())));
+        form.Timer1.DispatchIfDue(timerEpoch + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(form.GLCadencer1.CurrentTime())));
         const bool drawn = viewer.DispatchRepaint();
         ++step;
         return drawn;
@@ -94,10 +94,11 @@ int Bench(const std::string& scriptPath, long maxFrames) {
                 firstFrameSeconds * 1000.0, firstFrameCpu * 1000.0);
     std::printf("rolvane_bench: %.1f frames per second at 640x480 over %ld frames (goal >= 150)\n", drawn / seconds,
                 drawn);
-    std::printf("rolvane_bench: %.2f ms wall and %.2f ms CPU (all threads) per frame; load average %s at start, %s "
-                "at end\n",
-                seconds * 1000.0 / static_cast<double>(drawn), cpuSeconds * 1000.0 / static_cast<double>(drawn),
-                loadAtStart.c_str(), common::LoadAverage().c_str());
+    std::printf(
+        "rolvane_bench: %.2f ms wall and %.2f ms CPU (all threads) per frame; load average %s at start, %s "
+        "at end\n",
+        seconds * 1000.0 / static_cast<double>(drawn), cpuSeconds * 1000.0 / static_cast<double>(drawn),
+        loadAtStart.c_str(), common::LoadAverage().c_str());
     const common::FrameTimeSpread spread = common::SpreadOf(stepSeconds);
     std::printf("rolvane_bench: frame time median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
                 spread.median * 1000.0, spread.p99 * 1000.0, spread.longest * 1000.0);

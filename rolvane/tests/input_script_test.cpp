@@ -13,7 +13,8 @@ namespace {
 
 TEST(InputScript, ReadsEventsKeysAndComments) {
     const auto events = ParseInputScript(
-        "# start\n0 key-down d\n\n1.5 key-up d   # let go\n1.5 key-down ESC\n0.25 key-down в\r\n2 key-down ф\n2 key-down ц\n3 key-down -\n",
+        "# start\n0 key-down d\n\n1.5 key-up d   # let go\n1.5 key-down ESC\n0.25 key-down в\r\n2 key-down ф\n2 "
+        "key-down ц\n3 key-down -\n",
         "s.txt");
     ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events[0].Key, U'd');
@@ -29,8 +30,9 @@ TEST(InputScript, ReadsEventsKeysAndComments) {
 }
 
 TEST(InputScript, BadLinesAreNamed) {
-    const char* bad[] = {"0 key-down d\nx key-down d\n", "0 key-down d\n1 key-press d\n", "0 key-down d\n1 key-down q\n",
-                         "0 key-down d\n-1 key-down d\n", "0 key-down d\n1 key-down\n", "0 key-down d\n1e999 key-up d\n",
+    const char* bad[] = {"0 key-down d\nx key-down d\n",     "0 key-down d\n1 key-press d\n",
+                         "0 key-down d\n1 key-down q\n",     "0 key-down d\n-1 key-down d\n",
+                         "0 key-down d\n1 key-down\n",       "0 key-down d\n1e999 key-up d\n",
                          "0 key-down d\n1 key-up d extra\n", "0 key-down d\n1 key-up D\n"};
     for (const char* text : bad) {
         try {
@@ -62,8 +64,8 @@ TEST(ScriptedKeys, EventsApplyAtTheFirstStepThatReachesTheirTime) {
 
 TEST(ProgramOptions, ReadsEveryFlag) {
     const auto o = ParseProgramOptions({"--window", "--headless", "--frames", "100", "--seed", "7", "--fixed-step",
-                                        "0.02", "--input", "in.txt", "--trace", "t.jsonl", "--screenshot-at",
-                                        "1,50,99", "--screenshot-dir", "shots", "--data", "d"});
+                                        "0.02", "--input", "in.txt", "--trace", "t.jsonl", "--screenshot-at", "1,50,99",
+                                        "--screenshot-dir", "shots", "--data", "d"});
     EXPECT_TRUE(o.Window && o.Headless);
     EXPECT_EQ(*o.Frames, 100);
     EXPECT_EQ(*o.Seed, 7u);
@@ -75,9 +77,14 @@ TEST(ProgramOptions, ReadsEveryFlag) {
 }
 
 TEST(ProgramOptions, RejectsBadFlags) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "ten"}, {"--fixed-step", "0"}, {"--fixed-step", "nan"}, {"--bogus"},
-        {"--screenshot-at", "5"}, {"--screenshot-at", "1,,2", "--screenshot-dir", "x"}, {"--seed", "-3"}};
+    const std::vector<std::vector<std::string>> bad = {{"--frames"},
+                                                       {"--frames", "ten"},
+                                                       {"--fixed-step", "0"},
+                                                       {"--fixed-step", "nan"},
+                                                       {"--bogus"},
+                                                       {"--screenshot-at", "5"},
+                                                       {"--screenshot-at", "1,,2", "--screenshot-dir", "x"},
+                                                       {"--seed", "-3"}};
     for (const auto& arguments : bad) EXPECT_THROW(ParseProgramOptions(arguments), std::runtime_error) << arguments[0];
 }
 

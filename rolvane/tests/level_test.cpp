@@ -42,11 +42,11 @@ TEST_F(LevelTest, LandmarksOfTheLayout) {
         Place place;
         bool present;
     } cases[] = {
-        {{5, 0, 0}, true},      {{-5, 0, 0}, true},     {{-10, 0, 0}, true},    {{40, 0, 0}, true},
-        {{45, -2.5f, 0}, true}, {{80, -20, 0}, true},   {{120, -30, 0}, false},  {{85, -30, 0}, true},
-        {{115, -30, 0}, true},  {{125, -27.5f, 0}, true}, {{150, -15, 0}, true}, {{170, 0, 0}, true},
-        {{165, 0, 5}, true},    {{75, 25, 0}, true},    {{80, 25, 5}, true},    {{110, 10, 0}, true},
-        {{120, 10, 0}, true},   {{105, 10, 0}, false},  {{115, 10, 0}, false},  {{125, 10, 0}, false},
+        {{5, 0, 0}, true},      {{-5, 0, 0}, true},       {{-10, 0, 0}, true},    {{40, 0, 0}, true},
+        {{45, -2.5f, 0}, true}, {{80, -20, 0}, true},     {{120, -30, 0}, false}, {{85, -30, 0}, true},
+        {{115, -30, 0}, true},  {{125, -27.5f, 0}, true}, {{150, -15, 0}, true},  {{170, 0, 0}, true},
+        {{165, 0, 5}, true},    {{75, 25, 0}, true},      {{80, 25, 5}, true},    {{110, 10, 0}, true},
+        {{120, 10, 0}, true},   {{105, 10, 0}, false},    {{115, 10, 0}, false},  {{125, 10, 0}, false},
         {{140, 10, 0}, true},   {{0, 0, 0}, false},  // the terrain cube itself is not a proxy
     };
     for (const Case& c : cases)

@@ -90,7 +90,9 @@ TEST_F(RulesTest, AGemIsTakenWhenTheBallIsSeenToTouchIt) {
     struct Approach {
         const char* name;
         glm::vec3 direction;  // from the gem to the ball
-    } approaches[] = {{"from below", {0, -1, 0}}, {"from above", {0, 1, 0}}, {"from the left", {-1, 0, 0}},
+    } approaches[] = {{"from below", {0, -1, 0}},
+                      {"from above", {0, 1, 0}},
+                      {"from the left", {-1, 0, 0}},
                       {"from the right", {1, 0, 0}}};
     struct Gap {
         float between;  // between the drawn surfaces; negative: they overlap

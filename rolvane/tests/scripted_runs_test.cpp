@@ -124,8 +124,8 @@ namespace {
 TEST(ScriptedRuns, MissingGameFilesEndTheStartWithAnErrorCode) {
     const fs::path empty = fs::temp_directory_path() / "rolvane_empty_game_folder";
     fs::create_directories(empty);
-    const std::string command = std::string(ROLVANE_PROGRAM) + " --headless --frames 5 --data " + empty.string() +
-                                " > /dev/null 2>&1";
+    const std::string command =
+        std::string(ROLVANE_PROGRAM) + " --headless --frames 5 --data " + empty.string() + " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -12,7 +12,8 @@ namespace {
 using StartupTest = GameTest;
 
 TEST_F(StartupTest, MaterialsInTableOrderWithModulate) {
-    const char* names[] = {"TumbrixM", "TumbrixW", "Monster", "Pech", "CubTer", "BrillSpeed", "BrillJump", "BrillPower"};
+    const char* names[] = {"TumbrixM", "TumbrixW",   "Monster",   "Pech",
+                           "CubTer",   "BrillSpeed", "BrillJump", "BrillPower"};
     ASSERT_EQ(form.MatLib.Count(), 8);
     for (int i = 0; i < 8; ++i) {
         const scene::TGLLibMaterial& m = form.MatLib.Materials(i);
@@ -37,9 +38,10 @@ TEST_F(StartupTest, SceneComposition) {
         scene::TGLBaseMesh* object;
         const char* material;
         float roll;
-    } cases[] = {{Npc().Hero, "TumbrixM", 90}, {Npc().Monster, "Monster", -90}, {Npc().WinMarker, "TumbrixW", 90},
-                 {Npc().Oven, "Pech", 90},     {Npc().TerrainCube, "CubTer", 90}, {Npc().SpeedGem, "BrillSpeed", 90},
-                 {Npc().JumpGem, "BrillJump", 90}, {Npc().PowerGem, "BrillPower", 90}};
+    } cases[] = {{Npc().Hero, "TumbrixM", 90},      {Npc().Monster, "Monster", -90},
+                 {Npc().WinMarker, "TumbrixW", 90}, {Npc().Oven, "Pech", 90},
+                 {Npc().TerrainCube, "CubTer", 90}, {Npc().SpeedGem, "BrillSpeed", 90},
+                 {Npc().JumpGem, "BrillJump", 90},  {Npc().PowerGem, "BrillPower", 90}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.object->Material.LibMaterialName, c.material);
         EXPECT_EQ(c.object->MaterialLibrary, &form.MatLib);

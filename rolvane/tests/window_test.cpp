@@ -37,8 +37,8 @@ using Clock = std::chrono::steady_clock;
 
 // Bounds a failing wait only; a slow machine in a sanitizer build needs far less.
 constexpr std::chrono::seconds kDeadline{240};
-constexpr double kStep = 0.02;         // the game's fixed step
-constexpr double kHoldSeconds = 1.0;   // how long "d" is held
+constexpr double kStep = 0.02;        // the game's fixed step
+constexpr double kHoldSeconds = 1.0;  // how long "d" is held
 constexpr int kStepsAfterRelease = 100;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -179,8 +179,7 @@ std::vector<TraceLine> WaitForTrace(const std::string& path,
 }
 
 bool Standing(const TraceLine& line) {
-    return line.Component("speed", 0) == 0.0 && line.Component("speed", 1) == 0.0 &&
-           line.Component("speed", 2) == 0.0;
+    return line.Component("speed", 0) == 0.0 && line.Component("speed", 1) == 0.0 && line.Component("speed", 2) == 0.0;
 }
 
 std::size_t StepsInLoop(const std::vector<TraceLine>& lines, double loop) {
@@ -227,8 +226,8 @@ TEST_F(RealWindow, HoldingDForOneSecondCarriesTheHeroAsFarAsTheFixedStepReplay) 
     const auto beforeDown = Clock::now();
     ASSERT_TRUE(Tool("xdotool keydown d"));
     const auto afterDown = Clock::now();
-    std::this_thread::sleep_until(afterDown + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(kHoldSeconds)));
+    std::this_thread::sleep_until(
+        afterDown + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHoldSeconds)));
     const auto beforeUp = Clock::now();
     ASSERT_TRUE(Tool("xdotool keyup d"));
     const auto afterUp = Clock::now();
@@ -262,8 +261,8 @@ TEST_F(RealWindow, HoldingDForOneSecondCarriesTheHeroAsFarAsTheFixedStepReplay) 
     std::ofstream(script) << lines[press].Number("time") << " key-down d\n"
                           << lines[release].Number("time") << " key-up d\n";
     const std::string replayTrace = Path("replay.jsonl");
-    TChild replay({ROLVANE_PROGRAM, "--headless", "--fixed-step", "0.02", "--seed", "1", "--input", script,
-                   "--frames", std::to_string(lines.size()), "--trace", replayTrace},
+    TChild replay({ROLVANE_PROGRAM, "--headless", "--fixed-step", "0.02", "--seed", "1", "--input", script, "--frames",
+                   std::to_string(lines.size()), "--trace", replayTrace},
                   true);
     ASSERT_EQ(replay.Wait(), 0);
     const std::vector<TraceLine> replayed = ReadTrace(replayTrace);
@@ -279,9 +278,10 @@ TEST_F(RealWindow, HoldingDForOneSecondCarriesTheHeroAsFarAsTheFixedStepReplay) 
         EXPECT_GT(movedInReplay, 20.0);
         EXPECT_NEAR(moved, movedInReplay, 0.1 * movedInReplay) << "step " << at;
     }
-    std::printf("held %.3f..%.3f s real, %.3f s game (steps %zu..%zu, pacing allowance %.2f s); moved %.2f, replay %.2f\n",
-                Seconds(beforeUp - afterDown), Seconds(afterUp - beforeDown), gameHold, press, release, pacing,
-                lines[release].Component("DCPlayer", 0) - start, replayed[release].Component("DCPlayer", 0) - start);
+    std::printf(
+        "held %.3f..%.3f s real, %.3f s game (steps %zu..%zu, pacing allowance %.2f s); moved %.2f, replay %.2f\n",
+        Seconds(beforeUp - afterDown), Seconds(afterUp - beforeDown), gameHold, press, release, pacing,
+        lines[release].Component("DCPlayer", 0) - start, replayed[release].Component("DCPlayer", 0) - start);
 }
 
 TEST_F(RealWindow, FormGeometryCaptionAndApplicationTitle) {

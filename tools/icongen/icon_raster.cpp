@@ -21,8 +21,8 @@ Premultiplied Mix(const Premultiplied& p, const Premultiplied& q, float t) {
 // Source over destination.
 void Over(Premultiplied& destination, const Premultiplied& source) {
     const float keep = 1.0f - source.a;
-    destination = {source.r + destination.r * keep, source.g + destination.g * keep,
-                   source.b + destination.b * keep, source.a + destination.a * keep};
+    destination = {source.r + destination.r * keep, source.g + destination.g * keep, source.b + destination.b * keep,
+                   source.a + destination.a * keep};
 }
 
 // More samples per pixel for small icons, whose every edge pixel shows.
@@ -36,8 +36,7 @@ Premultiplied GradientAt(const std::vector<Rgba>& stops, float t) {
 
 Premultiplied PaintAt(const Paint& paint, float x, float y) {
     switch (paint.kind) {
-        case PaintKind::Solid:
-            return Premultiply(paint.stops[0]);
+        case PaintKind::Solid: return Premultiply(paint.stops[0]);
         case PaintKind::Linear: {
             const float dx = paint.to.x - paint.from.x;
             const float dy = paint.to.y - paint.from.y;
@@ -103,8 +102,7 @@ bool WithinArc(float x, float y, const Shape& arc) {
 bool Covers(const Shape& shape, float x, float y) {
     const Point& centre = shape.points[0];
     switch (shape.kind) {
-        case ShapeKind::Disc:
-            return std::hypot(x - centre.x, y - centre.y) <= shape.radius;
+        case ShapeKind::Disc: return std::hypot(x - centre.x, y - centre.y) <= shape.radius;
         case ShapeKind::Ellipse: {
             if (shape.radius <= 0 || shape.radiusY <= 0) return false;
             const float radians = -shape.angle * std::numbers::pi_v<float> / 180.0f;
@@ -126,12 +124,9 @@ bool Covers(const Shape& shape, float x, float y) {
             }
             return false;
         }
-        case ShapeKind::Line:
-            return NearPolyline(x, y, shape.points, false, shape.width / 2);
-        case ShapeKind::Stroke:
-            return NearPolyline(x, y, shape.points, true, shape.width / 2);
-        case ShapeKind::Polygon:
-            return InsidePolygon(x, y, shape.points);
+        case ShapeKind::Line: return NearPolyline(x, y, shape.points, false, shape.width / 2);
+        case ShapeKind::Stroke: return NearPolyline(x, y, shape.points, true, shape.width / 2);
+        case ShapeKind::Polygon: return InsidePolygon(x, y, shape.points);
     }
     return false;
 }
@@ -175,7 +170,8 @@ public:
             const float y = (static_cast<float>(row) + 0.5f) * step_;
             for (int column = left; column <= right; ++column) {
                 const float x = (static_cast<float>(column) + 0.5f) * step_;
-                if (Covers(shape, x, y)) Over(samples_[static_cast<std::size_t>(row) * side_ + column], PaintAt(shape.paint, x, y));
+                if (Covers(shape, x, y))
+                    Over(samples_[static_cast<std::size_t>(row) * side_ + column], PaintAt(shape.paint, x, y));
             }
         }
     }
@@ -218,9 +214,10 @@ std::vector<float> BoxBlur(const std::vector<float>& in, int size, int radius, b
         for (int at = 0; at < size; ++at) {
             float sum = 0;
             for (int k = std::max(0, at - radius); k <= std::min(size - 1, at + radius); ++k)
-                sum += alongRows ? in[static_cast<std::size_t>(line) * size + k] : in[static_cast<std::size_t>(k) * size + line];
-            (alongRows ? out[static_cast<std::size_t>(line) * size + at] : out[static_cast<std::size_t>(at) * size + line]) =
-                sum / count;
+                sum += alongRows ? in[static_cast<std::size_t>(line) * size + k]
+                                 : in[static_cast<std::size_t>(k) * size + line];
+            (alongRows ? out[static_cast<std::size_t>(line) * size + at]
+                       : out[static_cast<std::size_t>(at) * size + line]) = sum / count;
         }
     }
     return out;
@@ -236,7 +233,8 @@ void AddShadow(std::vector<Premultiplied>& pixels, int size, const DropShadow& s
         for (int x = 0; x < size; ++x) {
             const int fromX = x - dx, fromY = y - dy;
             if (fromX >= 0 && fromX < size && fromY >= 0 && fromY < size)
-                coverage[static_cast<std::size_t>(y) * size + x] = pixels[static_cast<std::size_t>(fromY) * size + fromX].a;
+                coverage[static_cast<std::size_t>(y) * size + x] =
+                    pixels[static_cast<std::size_t>(fromY) * size + fromX].a;
         }
     }
     const int radius = static_cast<int>(std::lround(shadow.blur * scale / 3.0f));
@@ -253,12 +251,15 @@ void AddShadow(std::vector<Premultiplied>& pixels, int size, const DropShadow& s
     }
 }
 
-std::uint8_t ToByte(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float value) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
 common::RgbImage RenderIcon(const IconSource& source, int size) {
-    if (size < 1 || size > kMaxIconSize) throw common::SourceError("icon size " + std::to_string(size) + " out of range");
+    if (size < 1 || size > kMaxIconSize)
+        throw common::SourceError("icon size " + std::to_string(size) + " out of range");
     SampleGrid grid(source.canvas, size * SamplesPerPixel(size));
     for (const Shape& shape : source.shapes)
         if (size >= shape.minSize && size <= shape.maxSize) grid.Draw(shape);

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<int> ParseSize(const std::string& text) {
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     const int size = std::stoi(text);
     if (size < 1 || size > icongen::kMaxIconSize) return std::nullopt;
     return size;

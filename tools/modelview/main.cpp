@@ -40,15 +40,21 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--anim") options.anim = next();
-        else if (arg == "--texture") options.texture = next();
-        else if (arg == "--screenshot") options.screenshot = next();
-        else if (arg == "--frames") options.frames = std::atoi(next().c_str());
+        if (arg == "--anim")
+            options.anim = next();
+        else if (arg == "--texture")
+            options.texture = next();
+        else if (arg == "--screenshot")
+            options.screenshot = next();
+        else if (arg == "--frames")
+            options.frames = std::atoi(next().c_str());
         else if (arg == "--size") {
             const std::string size = next();
             if (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2) return false;
-        } else if (!arg.empty() && arg[0] != '-' && options.file.empty()) options.file = arg;
-        else return false;
+        } else if (!arg.empty() && arg[0] != '-' && options.file.empty())
+            options.file = arg;
+        else
+            return false;
     }
     return !options.file.empty() && options.width > 0 && options.height > 0 && options.frames >= 0;
 }

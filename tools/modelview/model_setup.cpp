@@ -26,8 +26,8 @@ void GrowBounds(ShownModel& model, const TGLBaseMesh& mesh, bool& first) {
 TMatrix Interpolate(const TMatrix& a, const TMatrix& b, float t) { return a + (b - a) * t; }
 
 void PlaceAt(TGLActor& child, const TMD3TagList& tags, const char* tag, const TGLActor& parent) {
-    child.SetMatrix(Interpolate(tags.GetTransform(tag, parent.CurrentFrame()), tags.GetTransform(tag, parent.NextFrameIndex()),
-                                parent.CurrentFrameDelta()));
+    child.SetMatrix(Interpolate(tags.GetTransform(tag, parent.CurrentFrame()),
+                                tags.GetTransform(tag, parent.NextFrameIndex()), parent.CurrentFrameDelta()));
 }
 
 void LoadPlayer(TGLScene& scene, const std::string& folder, ShownModel& model) {

@@ -27,7 +27,8 @@ std::uint16_t NotePeriod(int octave, int semitone) {
 
 std::vector<std::uint8_t> EncodeMod(const Module& module) {
     if (module.samples.size() > kMaxSamples) throw common::SourceError("more than 31 samples");
-    if (module.order.empty() || module.order.size() > 128) throw common::SourceError("order list needs 1 to 128 entries");
+    if (module.order.empty() || module.order.size() > 128)
+        throw common::SourceError("order list needs 1 to 128 entries");
     if (module.patterns.empty() || module.patterns.size() > 64) throw common::SourceError("1 to 64 patterns");
     for (std::uint8_t p : module.order)
         if (p >= module.patterns.size()) throw common::SourceError("order names a missing pattern");
@@ -37,7 +38,8 @@ std::vector<std::uint8_t> EncodeMod(const Module& module) {
     for (int i = 0; i < kMaxSamples; ++i) {
         Sample empty;
         const Sample& s = i < static_cast<int>(module.samples.size()) ? module.samples[i] : empty;
-        if (s.data.size() % 2 || s.data.size() > 131070) throw common::SourceError("sample '" + s.name + "' length must be even and below 128 KiB");
+        if (s.data.size() % 2 || s.data.size() > 131070)
+            throw common::SourceError("sample '" + s.name + "' length must be even and below 128 KiB");
         if (s.volume > 64) throw common::SourceError("sample volume above 64");
         if (s.loopLength && (s.loopStart % 2 || s.loopLength % 2 || s.loopStart + s.loopLength > s.data.size()))
             throw common::SourceError("sample '" + s.name + "' loop outside its data");

@@ -58,7 +58,8 @@ std::vector<double> Drum(const std::string& kind, unsigned seed) {
             phase += 190 / kBaseRate;
             const double raw = noise.next();
             low += 0.6 * (raw - low);
-            out.push_back(low * std::exp(-t * 16) * 0.9 + std::sin(2 * std::numbers::pi * phase) * std::exp(-t * 30) * 0.5);
+            out.push_back(low * std::exp(-t * 16) * 0.9 +
+                          std::sin(2 * std::numbers::pi * phase) * std::exp(-t * 30) * 0.5);
         }
     } else if (kind == "hat") {
         const int n = static_cast<int>(0.07 * kBaseRate);
@@ -87,7 +88,8 @@ double Oscillator(const std::string& kind, double phase, double duty) {
 
 Sample SynthesizeSample(const std::string& name, const std::string& kind,
                         const std::map<std::string, std::string>& values) {
-    static const std::vector<std::string> kKnown = {"cycle", "cycles", "vol", "duty", "decay", "loop", "seed", "attack"};
+    static const std::vector<std::string> kKnown = {"cycle", "cycles", "vol",  "duty",
+                                                    "decay", "loop",   "seed", "attack"};
     for (const auto& [key, value] : values)
         if (std::find(kKnown.begin(), kKnown.end(), key) == kKnown.end())
             throw std::invalid_argument("unknown sample option " + key);

@@ -189,9 +189,9 @@ private:
     }
 
     std::uint16_t NotePeriod(const std::string& note) const {
-        static const std::map<std::string, int> kSemitones = {
-            {"c", 0}, {"c#", 1}, {"d", 2}, {"d#", 3}, {"e", 4}, {"f", 5},
-            {"f#", 6}, {"g", 7}, {"g#", 8}, {"a", 9}, {"a#", 10}, {"b", 11}};
+        static const std::map<std::string, int> kSemitones = {{"c", 0},  {"c#", 1}, {"d", 2},   {"d#", 3},
+                                                              {"e", 4},  {"f", 5},  {"f#", 6},  {"g", 7},
+                                                              {"g#", 8}, {"a", 9},  {"a#", 10}, {"b", 11}};
         if (note.size() < 2) fail("bad note '" + note + "'");
         const auto found = kSemitones.find(note.substr(0, note.size() - 1));
         const char octave = note.back();
@@ -227,6 +227,8 @@ private:
 
 }  // namespace
 
-Module ParseSong(const std::string& text, const std::string& sourceName) { return SongParser().parse(text, sourceName); }
+Module ParseSong(const std::string& text, const std::string& sourceName) {
+    return SongParser().parse(text, sourceName);
+}
 
 }  // namespace modmaker

@@ -64,8 +64,7 @@ public:
 
     // Returns the child value naming what was built: node index or -(leaf + 1).
     std::int32_t Build(std::vector<MapFace> faces, int depth) {
-        const Splitter splitter =
-            faces.size() > maxLeafFaces_ && depth < 64 ? ChooseSplitter(faces) : Splitter{};
+        const Splitter splitter = faces.size() > maxLeafFaces_ && depth < 64 ? ChooseSplitter(faces) : Splitter{};
         if (splitter.axis < 0) {
             tree_.leaves.push_back(std::move(faces));
             return -static_cast<std::int32_t>(tree_.leaves.size());

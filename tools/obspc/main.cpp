@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
             common::WriteOutputFile(outputPath, compiled.bytes);
             std::printf("obspc: %s: %d faces, %d nodes, %d leaves, %d lightmaps, %zu lights, %zu bots, %zu bytes\n",
                         outputPath.c_str(), compiled.map.FaceCount(), compiled.map.NodeCount(),
-                        compiled.map.LeafCount(), compiled.map.LightmapCount, source.lights.size(),
-                        source.bots.size(), compiled.bytes.size());
+                        compiled.map.LeafCount(), compiled.map.LightmapCount, source.lights.size(), source.bots.size(),
+                        compiled.bytes.size());
         });
 }

@@ -11,7 +11,7 @@
 namespace obspc {
 
 struct CompiledMap {
-    krellshot::TOBSPMap map;   // what was written, record for record
+    krellshot::TOBSPMap map;  // what was written, record for record
     std::string entityText;
     std::vector<std::uint8_t> bytes;  // the file
 };

@@ -70,7 +70,8 @@ std::array<float, 2> TextureCoordinate(const MapFace& face, const std::array<flo
 std::array<std::array<float, 3>, 4> FaceCorners(const MapFace& face) {
     const int u = UAxis(face.axis);
     const int v = VAxis(face.axis);
-    const float uv[4][2] = {{face.uMin, face.vMin}, {face.uMax, face.vMin}, {face.uMax, face.vMax}, {face.uMin, face.vMax}};
+    const float uv[4][2] = {
+        {face.uMin, face.vMin}, {face.uMax, face.vMin}, {face.uMax, face.vMax}, {face.uMin, face.vMax}};
     std::array<std::array<float, 3>, 4> corners{};
     for (int i = 0; i < 4; ++i) {
         corners[i][face.axis] = face.plane;

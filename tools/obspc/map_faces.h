@@ -11,16 +11,16 @@
 namespace obspc {
 
 struct MapFace {
-    int axis = 0;      // the axis the face is perpendicular to
-    int sign = 1;      // +1: faces towards +axis, -1: towards -axis
-    float plane = 0;   // its coordinate on that axis
+    int axis = 0;              // the axis the face is perpendicular to
+    int sign = 1;              // +1: faces towards +axis, -1: towards -axis
+    float plane = 0;           // its coordinate on that axis
     float uMin = 0, uMax = 0;  // extent along UAxis(axis)
     float vMin = 0, vMax = 0;  // extent along VAxis(axis)
     std::string texture;
     std::optional<std::array<int, 3>> colour;
     std::array<float, 2> textureScale{128, 128};  // units per repeat along s and t
-    std::array<float, 3> brushMin{};  // the brush the face came from: textures
-    std::array<float, 3> brushMax{};  // line up with its corner
+    std::array<float, 3> brushMin{};              // the brush the face came from: textures
+    std::array<float, 3> brushMax{};              // line up with its corner
 };
 
 inline int UAxis(int axis) { return axis == 0 ? 1 : 0; }

@@ -34,7 +34,8 @@ void CheckImage(const IndexedImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
         throw std::invalid_argument("picture size does not match its pixels");
-    if (image.palette.empty() || image.palette.size() > 256) throw std::invalid_argument("palette must hold 1 to 256 colours");
+    if (image.palette.empty() || image.palette.size() > 256)
+        throw std::invalid_argument("palette must hold 1 to 256 colours");
     for (std::uint8_t index : image.pixels)
         if (index >= image.palette.size()) throw std::invalid_argument("pixel index outside the palette");
 }

@@ -217,9 +217,12 @@ private:
             bool flip = false;
             int scale = 1;
             for (std::size_t i = 4; i < w.size(); ++i) {
-                if (w[i] == "flip") flip = true;
-                else if (w[i] == "scale" && i + 1 < w.size()) scale = number(w[++i]);
-                else fail("unknown stamp option " + w[i]);
+                if (w[i] == "flip")
+                    flip = true;
+                else if (w[i] == "scale" && i + 1 < w.size())
+                    scale = number(w[++i]);
+                else
+                    fail("unknown stamp option " + w[i]);
             }
             if (scale < 1 || scale > 16) fail("scale must be 1 to 16");
             const Brush& b = found->second;
@@ -318,9 +321,10 @@ private:
                     if (on != 0 && at(x + i, y + j) != on) continue;
                     const int t = op == "vgrad" ? j : i;
                     // position in band units, with a 2x2 ordered dither to soften steps
-                    const double p = (t + 0.5) * bands.size() / span - 0.5 +
-                                     (kBayer[(j & 1) * 2 + (i & 1)] - 1.5) / 4.0;
-                    const int band = std::clamp(static_cast<int>(std::lround(p)), 0, static_cast<int>(bands.size()) - 1);
+                    const double p =
+                        (t + 0.5) * bands.size() / span - 0.5 + (kBayer[(j & 1) * 2 + (i & 1)] - 1.5) / 4.0;
+                    const int band =
+                        std::clamp(static_cast<int>(std::lround(p)), 0, static_cast<int>(bands.size()) - 1);
                     put(x + i, y + j, bands[band]);
                 }
         } else if (op == "outline") {
@@ -352,7 +356,8 @@ private:
             for (int j = 0; j < ht; ++j)
                 for (int i = 0; i < wd; ++i) {
                     const char v = at(x + i, y + j);
-                    if (v != key_ && v != c && at(x + i + dx, y + j + dy) == key_) marks.emplace_back(x + i + dx, y + j + dy);
+                    if (v != key_ && v != c && at(x + i + dx, y + j + dy) == key_)
+                        marks.emplace_back(x + i + dx, y + j + dy);
                 }
             for (auto [px, py] : marks) put(px, py, c);
         } else if (op == "replace") {

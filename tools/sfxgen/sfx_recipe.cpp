@@ -37,15 +37,24 @@ Wave ParseWave(const std::string& word, const Where& where) {
 
 void SetVoiceOption(Voice& v, const std::string& key, const std::string& value, const Where& where) {
     auto num = [&] { return Number(value, where); };
-    if (key == "start") v.start = num();
-    else if (key == "len") v.length = num();
-    else if (key == "vol") v.volume = num();
-    else if (key == "attack") v.attack = num();
-    else if (key == "release") v.release = num();
-    else if (key == "decay") v.decay = num();
-    else if (key == "duty") v.duty = num();
-    else if (key == "lowpass") v.lowpass = num();
-    else if (key == "seed") v.seed = static_cast<unsigned>(num());
+    if (key == "start")
+        v.start = num();
+    else if (key == "len")
+        v.length = num();
+    else if (key == "vol")
+        v.volume = num();
+    else if (key == "attack")
+        v.attack = num();
+    else if (key == "release")
+        v.release = num();
+    else if (key == "decay")
+        v.decay = num();
+    else if (key == "duty")
+        v.duty = num();
+    else if (key == "lowpass")
+        v.lowpass = num();
+    else if (key == "seed")
+        v.seed = static_cast<unsigned>(num());
     else if (key == "curve") {
         if (value != "exp" && value != "lin") where.fail("curve is exp or lin");
         v.expSweep = value == "exp";
@@ -59,8 +68,10 @@ void SetVoiceOption(Voice& v, const std::string& key, const std::string& value, 
         std::string part;
         while (std::getline(in, part, ':')) v.arpeggio.push_back(static_cast<int>(Number(part, where)));
         if (v.arpeggio.empty() || v.arpeggio.size() > 16) where.fail("arp needs 1 to 16 steps");
-    } else if (key == "arprate") v.arpeggioHz = num();
-    else where.fail("unknown voice option '" + key + "'");
+    } else if (key == "arprate")
+        v.arpeggioHz = num();
+    else
+        where.fail("unknown voice option '" + key + "'");
 }
 
 void CheckVoice(const Voice& v, const Where& where) {
@@ -140,10 +151,14 @@ Recipe ParseRecipe(const std::string& text, const std::string& sourceName) {
             if (i >= w.size()) where.fail("'" + w[0] + "' needs more arguments");
             return w[i];
         };
-        if (w[0] == "rate") recipe.format.sampleRate = static_cast<int>(Number(arg(1), where));
-        else if (w[0] == "bits") recipe.format.bitsPerSample = static_cast<int>(Number(arg(1), where));
-        else if (w[0] == "length") recipe.length = Number(arg(1), where);
-        else if (w[0] == "peak") recipe.peak = Number(arg(1), where);
+        if (w[0] == "rate")
+            recipe.format.sampleRate = static_cast<int>(Number(arg(1), where));
+        else if (w[0] == "bits")
+            recipe.format.bitsPerSample = static_cast<int>(Number(arg(1), where));
+        else if (w[0] == "length")
+            recipe.length = Number(arg(1), where);
+        else if (w[0] == "peak")
+            recipe.peak = Number(arg(1), where);
         else if (w[0] == "echo") {
             recipe.echoDelay = Number(arg(1), where);
             recipe.echoFeedback = Number(arg(2), where);
@@ -171,9 +186,12 @@ Recipe ParseRecipe(const std::string& text, const std::string& sourceName) {
             where.fail("unknown command '" + w[0] + "'");
         }
     }
-    if (recipe.format.sampleRate < 4000 || recipe.format.sampleRate > 96000) throw common::SourceError(sourceName, "rate 4000..96000");
-    if (recipe.format.bitsPerSample != 8 && recipe.format.bitsPerSample != 16) throw common::SourceError(sourceName, "bits 8 or 16");
-    if (recipe.length <= 0 || recipe.length > kMaxSeconds) throw common::SourceError(sourceName, "length 0..10 seconds");
+    if (recipe.format.sampleRate < 4000 || recipe.format.sampleRate > 96000)
+        throw common::SourceError(sourceName, "rate 4000..96000");
+    if (recipe.format.bitsPerSample != 8 && recipe.format.bitsPerSample != 16)
+        throw common::SourceError(sourceName, "bits 8 or 16");
+    if (recipe.length <= 0 || recipe.length > kMaxSeconds)
+        throw common::SourceError(sourceName, "length 0..10 seconds");
     if (recipe.peak <= 0 || recipe.peak > 1) throw common::SourceError(sourceName, "peak 0..1");
     if (recipe.echoDelay < 0 || recipe.echoDelay > 1 || recipe.echoFeedback < 0 || recipe.echoFeedback >= 1)
         throw common::SourceError(sourceName, "echo DELAY 0..1 FEEDBACK 0..<1");
@@ -187,7 +205,8 @@ std::vector<float> Synthesize(const Recipe& recipe) {
     for (const Voice& v : recipe.voices) AddVoice(v, mix, rate);
     const auto delay = static_cast<std::size_t>(recipe.echoDelay * rate);
     if (delay > 0)
-        for (std::size_t i = delay; i < mix.size(); ++i) mix[i] += static_cast<float>(recipe.echoFeedback) * mix[i - delay];
+        for (std::size_t i = delay; i < mix.size(); ++i)
+            mix[i] += static_cast<float>(recipe.echoFeedback) * mix[i - delay];
     float loudest = 0;
     for (float s : mix) loudest = std::max(loudest, std::abs(s));
     if (loudest > 0)

@@ -82,8 +82,8 @@ public:
             AddZone(Byte(words[1], "object kind"), words, 2);
         } else if (op == "flyer" || op == "boss") {
             ExpectWords(words, 3, "flyer|boss <x> <y>");
-            level.Enemies.push_back({Pixel(words[1], "x"), Pixel(words[2], "y"),
-                                     op == "flyer" ? EnemyKindFlyer : EnemyKindBoss});
+            level.Enemies.push_back(
+                {Pixel(words[1], "x"), Pixel(words[2], "y"), op == "flyer" ? EnemyKindFlyer : EnemyKindBoss});
         } else if (op == "enemy") {
             ExpectWords(words, 4, "enemy <kind> <x> <y>");
             level.Enemies.push_back({Pixel(words[2], "x"), Pixel(words[3], "y"), Byte(words[1], "enemy kind")});
@@ -167,7 +167,7 @@ private:
         if (const auto hash = rest.find('#'); hash != std::string::npos) rest.resize(hash);
         const auto words = common::SplitWords(rest);
         if (words.empty()) Fail("legend entry without items");
-        if (symbol == '.' ) Fail("'.' always means an empty cell");
+        if (symbol == '.') Fail("'.' always means an empty cell");
         legend_[symbol] = ParseLegendItems(words, 0);
     }
 
@@ -187,9 +187,8 @@ private:
             if (!openZone) return;
             const auto [startColumn, kind] = *openZone;
             level.Objects.push_back({static_cast<std::uint16_t>(32 * startColumn),
-                                     static_cast<std::uint16_t>(32 * endColumn),
-                                     static_cast<std::uint16_t>(32 * row), static_cast<std::uint16_t>(32 * row + 32),
-                                     kind});
+                                     static_cast<std::uint16_t>(32 * endColumn), static_cast<std::uint16_t>(32 * row),
+                                     static_cast<std::uint16_t>(32 * row + 32), kind});
             openZone.reset();
         };
         for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -225,9 +224,7 @@ private:
                     level.Tiles.push_back({static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row),
                                            item.tileIndex, item.layer});
                     break;
-                case LegendItem::Type::Crystal:
-                    level.Crystals.push_back({at(column, 8), at(row, 8)});
-                    break;
+                case LegendItem::Type::Crystal: level.Crystals.push_back({at(column, 8), at(row, 8)}); break;
                 case LegendItem::Type::Start:
                     level.Objects.push_back({at(column, 0), at(column, 0), at(row, 0), at(row, 0), ObjectStart});
                     break;
@@ -238,8 +235,7 @@ private:
                         level.Enemies.push_back({at(column, 0), at(row, 0), item.kind});
                     }
                     break;
-                case LegendItem::Type::Object:
-                    break;  // zones are merged per row in MapRow
+                case LegendItem::Type::Object: break;  // zones are merged per row in MapRow
             }
         }
     }

@@ -4,9 +4,9 @@
 #include "level_source.h"
 
 int main(int argc, char** argv) {
-    return common::RunContentTool(
-        argc, argv, "tlmake", "tlmake SOURCE OUTPUT.tl",
-        [](const std::string& text, const std::string& source, const std::string& output) {
-            common::WriteOutputFile(output, EncodeLevelFile(CompileLevelSource(text, source)));
-        });
+    return common::RunContentTool(argc, argv, "tlmake", "tlmake SOURCE OUTPUT.tl",
+                                  [](const std::string& text, const std::string& source, const std::string& output) {
+                                      common::WriteOutputFile(output,
+                                                              EncodeLevelFile(CompileLevelSource(text, source)));
+                                  });
 }

@@ -77,8 +77,9 @@ int main() {
     std::unique_ptr<SDL_Surface, SdlSurfaceFree> sdlBack(
         SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 16, SDL_PIXELFORMAT_RGB565));
     for (int y = 0; y < 256; ++y)
-        std::copy_n(sheet->pixels.data() + y * 256, 256,
-                    reinterpret_cast<std::uint16_t*>(static_cast<std::uint8_t*>(sdlSheet->pixels) + y * sdlSheet->pitch));
+        std::copy_n(
+            sheet->pixels.data() + y * 256, 256,
+            reinterpret_cast<std::uint16_t*>(static_cast<std::uint8_t*>(sdlSheet->pixels) + y * sdlSheet->pitch));
     SDL_SetColorKey(sdlSheet.get(), SDL_TRUE, key);
 
     const auto spots = Spots();

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         const TWaveContents wave = ReadWaveContents(std::span<const std::uint8_t>(data, size), "sound\\fuzz.wav");
-        if (!wave.Samples.empty() && (wave.Samples.data() < data || wave.Samples.data() + wave.Samples.size() > data + size))
+        if (!wave.Samples.empty() &&
+            (wave.Samples.data() < data || wave.Samples.data() + wave.Samples.size() > data + size))
             __builtin_trap();
     } catch (const FatalReadError&) {
     }

@@ -29,8 +29,7 @@ public:
     // Runs program with the arguments in workingFolder; a relative program
     // path is taken from there. False (and nothing runs) when the program
     // cannot be started. A process still held is asked to end first.
-    bool Start(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& workingFolder);
+    bool Start(const std::string& program, const std::vector<std::string>& arguments, const std::string& workingFolder);
 
     // Sends SIGTERM to the held process and lets it go without waiting; it
     // is reaped by ReapEnded. Nothing happens when no process is held.

@@ -9,7 +9,7 @@ namespace {
 
 struct Pads {
     platform_sdl::GamepadSet set;
-    KeyboardState held{};             // what the pads hold now
+    KeyboardState held{};              // what the pads hold now
     KeyboardState pressedSinceRead{};  // keys a pad pressed since the last read
 };
 
@@ -55,7 +55,8 @@ void HandleGamepadEvent(const SDL_Event& event) {
 
 void MergeGamepadKeys(KeyboardState& state) {
     auto& pads = ThePads();
-    for (std::size_t code = 0; code < state.size(); ++code) state[code] |= pads.held[code] | pads.pressedSinceRead[code];
+    for (std::size_t code = 0; code < state.size(); ++code)
+        state[code] |= pads.held[code] | pads.pressedSinceRead[code];
     ForgetGamepadPresses();
 }
 

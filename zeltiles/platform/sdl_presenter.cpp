@@ -49,8 +49,8 @@ bool OpenPresenter(const std::string& title, bool windowed) {
     const int scale = windowed ? WindowScale() : 1;
     // Resizable also when it starts full screen: Alt+Enter may make it a window.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
-    p.window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    DisplayWidth * scale, DisplayHeight * scale, flags));
+    p.window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DisplayWidth * scale,
+                                    DisplayHeight * scale, flags));
     if (!p.window) {
         std::fprintf(stderr, "zeltiles: cannot create the window: %s\n", SDL_GetError());
         return false;

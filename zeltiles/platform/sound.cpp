@@ -105,8 +105,9 @@ SoundBufferHandle CreateSoundBuffer(const WaveFormat& format, std::vector<std::u
     auto buffer = std::make_shared<SoundBufferData>();
     buffer->format = format;
     buffer->byteSize = static_cast<std::uint32_t>(samples.size());
-    buffer->durationMs =
-        format.avgBytesPerSec ? (std::uint64_t(buffer->byteSize) * 1000 + format.avgBytesPerSec - 1) / format.avgBytesPerSec : 0;
+    buffer->durationMs = format.avgBytesPerSec ? (std::uint64_t(buffer->byteSize) * 1000 + format.avgBytesPerSec - 1) /
+                                                     format.avgBytesPerSec
+                                               : 0;
     auto& device = Device();
     if (device.open) {
         // Whole sample frames only; the mixer rejects a ragged end.

@@ -38,8 +38,7 @@ void CopyRowKeyed(std::uint16_t* dest, const std::uint16_t* src, int count, std:
 }
 
 bool RectInside(const TRect& r, int width, int height) {
-    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right &&
-           r.top < r.bottom;
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right && r.top < r.bottom;
 }
 
 }  // namespace

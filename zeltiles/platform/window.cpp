@@ -57,7 +57,8 @@ bool TranslateEvent(const SDL_Event& event, Message& message) {
         return false;
     }
     // A press between two reads of the keyboard must not be lost.
-    if (event.type == SDL_KEYDOWN && !event.key.repeat && !platform_sdl::EnterHeldByToggle()) NoteKeyPress(event.key.keysym.scancode);
+    if (event.type == SDL_KEYDOWN && !event.key.repeat && !platform_sdl::EnterHeldByToggle())
+        NoteKeyPress(event.key.keysym.scancode);
     HandleGamepadEvent(event);
     if (event.type == SDL_QUIT && state.window) {
         message = Message{state.window.get(), MessageKind::Destroy, 0};
@@ -162,9 +163,7 @@ void KillTimer(WindowHandle window, unsigned id) {
     if (window && window->timerId == id) window->timerRunning = false;
 }
 
-bool GetMessage(Message& message) {
-    return IsHeadless() ? GetHeadlessMessage(message) : GetSdlMessage(message);
-}
+bool GetMessage(Message& message) { return IsHeadless() ? GetHeadlessMessage(message) : GetSdlMessage(message); }
 
 std::intptr_t DispatchMessage(const Message& message) {
     if (!message.window || !message.window->procedure) return 0;

@@ -117,14 +117,13 @@ TEST(ActorsPictures, HeroAndLaserPicturesLoadAndReloadAfterADisplayLoss) {
     enginetest::TempDir folder;
     std::filesystem::create_directories(folder.path() / "data");
     const auto red = [](int, int) { return enginetest::Rgb{255, 0, 0}; };
-    for (const char* name : {"fire_east", "fire_west", "jump_east", "jump_west", "stand_east", "stand_west",
-                             "sit_east", "sit_west", "walk_east", "walk_west"}) {
+    for (const char* name : {"fire_east", "fire_west", "jump_east", "jump_west", "stand_east", "stand_west", "sit_east",
+                             "sit_west", "walk_east", "walk_west"}) {
         const int width = std::string(name).starts_with("walk") ? 32 * 14 : 32;
         enginetest::WriteFile(folder.path() / "data" / (std::string("zelvoran_") + name + ".bmp"),
                               enginetest::MakeBmp24(width, 37, red));
     }
-    enginetest::WriteFile(folder.path() / "data" / "Laser.bmp",
-                          enginetest::MakeBmp24(96, 130, [](int x, int) {
+    enginetest::WriteFile(folder.path() / "data" / "Laser.bmp", enginetest::MakeBmp24(96, 130, [](int x, int) {
                               return x == 0 ? enginetest::Rgb{255, 0, 255} : enginetest::Rgb{0, 0, 255};
                           }));
     enginetest::HeadlessDisplay display(folder.path());

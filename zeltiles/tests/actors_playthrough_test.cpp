@@ -85,7 +85,7 @@ TEST(ActorsPlaythrough, FallingIntoTheDeathZoneRespawnsAtTheStart) {
     CreateHeroAtStart();
     Init(EnemyEngine, Level);
     EnemyEngine = TEnemyEngine{};  // no flyer in the way
-    Hero.X = 32 * 21 + 4;  // over the gap
+    Hero.X = 32 * 21 + 4;          // over the gap
     Hero.Y = 192;
     Hero.OnGround = false;
     int frame = 0;

@@ -104,8 +104,8 @@ TEST(Shutdown, PicturesAndSoundsGoFirstThenTheEnemiesThenTheLevels) {
 
     ReleaseSharedState();
 
-    EXPECT_EQ(Reports, (std::vector<std::string>{
-                           "destroyed; pictures released, sounds released, level tiles 2, logo tiles 1"}));
+    EXPECT_EQ(Reports,
+              (std::vector<std::string>{"destroyed; pictures released, sounds released, level tiles 2, logo tiles 1"}));
     EXPECT_EQ(EnemyEngine.Count(), 0);
     EXPECT_TRUE(EnemyEngine.Items.empty());
     // The records' memory is given back, not just emptied.

@@ -21,4 +21,3 @@ void SettleHero();
 
 // The sound files started since the last call, in order.
 std::vector<std::string> TakeSounds();
-

@@ -159,8 +159,8 @@ TEST_F(AliensTest, ActivityWindowEdges) {
         std::uint16_t x, y;
         bool active;
     } cases[] = {
-        {370 + 100, 100, true}, {371 + 100, 100, false}, {50, 100, true},   {49, 100, false},
-        {200, 270 + 40, true},  {200, 271 + 40, false},  {200, 10, true},   {200, 9, false},
+        {370 + 100, 100, true}, {371 + 100, 100, false}, {50, 100, true}, {49, 100, false},
+        {200, 270 + 40, true},  {200, 271 + 40, false},  {200, 10, true}, {200, 9, false},
     };
     for (const auto& c : cases) {
         EnemyEngine = TEnemyEngine{};
@@ -305,11 +305,11 @@ TEST_F(AliensTest, FlyerFollowsItsLoopAndWrapsBelowZero) {
         std::uint16_t angleBefore;
         std::uint16_t angle, x, y;
     } cases[] = {
-        {0, 1, 149, 105},        // 50 + 99.98, 100 + 40 sin 8 deg = 105.57
-        {29, 30, 136, 65},       // 50 + 86.6, 100 - 34.6
-        {359, 0, 150, 100},      // 360 becomes 0
-        {104, 105, 24, 134},     // 50 - 25.9 = 24.1, 100 + 40 sin 840 deg = 134.6
-        {178, 179, 65487, 94},   // 50 - 99.98 = -49.98 truncates to -49 and wraps; 100 - 5.57
+        {0, 1, 149, 105},       // 50 + 99.98, 100 + 40 sin 8 deg = 105.57
+        {29, 30, 136, 65},      // 50 + 86.6, 100 - 34.6
+        {359, 0, 150, 100},     // 360 becomes 0
+        {104, 105, 24, 134},    // 50 - 25.9 = 24.1, 100 + 40 sin 840 deg = 134.6
+        {178, 179, 65487, 94},  // 50 - 99.98 = -49.98 truncates to -49 and wraps; 100 - 5.57
     };
     for (const auto& c : cases) {
         flyer.Angle = c.angleBefore;
@@ -327,16 +327,13 @@ TEST_F(AliensTest, FlyerPathIsExactWhereSineOrCosineIsWholeOrHalf) {
     const struct {
         std::uint16_t angle, x, y;
     } cases[] = {
-        {45, 220, 100},   // 8 x 45 = 360 degrees: sin 0
-        {90, 150, 100},   // cos 90 = 0; 8 x 90 = 720 degrees
-        {120, 100, 65},   // cos 120 = -0.5: 150 - 50
-        {135, 79, 100},   // 8 x 135 = 1080 degrees
-        {180, 50, 100},
-        {225, 79, 100},
-        {240, 100, 134},  // cos 240 = -0.5: 150 - 50
-        {270, 150, 100},  // cos 270 = 0
-        {315, 220, 100},
-        {0, 250, 100},    // 360 becomes 0
+        {45, 220, 100},                                    // 8 x 45 = 360 degrees: sin 0
+        {90, 150, 100},                                    // cos 90 = 0; 8 x 90 = 720 degrees
+        {120, 100, 65},                                    // cos 120 = -0.5: 150 - 50
+        {135, 79, 100},                                    // 8 x 135 = 1080 degrees
+        {180, 50, 100},  {225, 79, 100}, {240, 100, 134},  // cos 240 = -0.5: 150 - 50
+        {270, 150, 100},                                   // cos 270 = 0
+        {315, 220, 100}, {0, 250, 100},                    // 360 becomes 0
     };
     for (const auto& c : cases) {
         flyer.Angle = c.angle == 0 ? 359 : c.angle - 1;

@@ -19,7 +19,9 @@ protected:
     std::unique_ptr<HeadlessDisplay> display;
     void SetUp() override { display = std::make_unique<HeadlessDisplay>(folder.path()); }
     void TearDown() override { display.reset(); }
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) { WriteFile(folder.path() / name, bytes); }
+    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        WriteFile(folder.path() / name, bytes);
+    }
 };
 
 // A picture with a magenta hole in its middle and orange around it.
@@ -139,22 +141,21 @@ TEST_P(CorruptBitmap, IsRejected) {
     EXPECT_FALSE(error.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, CorruptBitmap,
-    ::testing::Values(CorruptCase{"no BM", 0, {'X', 'M'}},
-                      CorruptCase{"pixel offset past the end", 10, {0xFF, 0xFF, 0, 0}},
-                      CorruptCase{"unknown info size", 14, {41, 0, 0, 0}},
-                      CorruptCase{"zero width", 18, {0, 0, 0, 0}},
-                      CorruptCase{"huge height", 22, {0, 0, 0, 0x40}},
-                      CorruptCase{"depth 7", 28, {7, 0}},
-                      CorruptCase{"unknown compression", 30, {9, 0, 0, 0}},
-                      CorruptCase{"pixels cut off", 0, {'B', 'M'}, 54 + 24 * 8 - 1},
-                      CorruptCase{"header cut off", 0, {'B', 'M'}, 30}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Headers, CorruptBitmap,
+                         ::testing::Values(CorruptCase{"no BM", 0, {'X', 'M'}},
+                                           CorruptCase{"pixel offset past the end", 10, {0xFF, 0xFF, 0, 0}},
+                                           CorruptCase{"unknown info size", 14, {41, 0, 0, 0}},
+                                           CorruptCase{"zero width", 18, {0, 0, 0, 0}},
+                                           CorruptCase{"huge height", 22, {0, 0, 0, 0x40}},
+                                           CorruptCase{"depth 7", 28, {7, 0}},
+                                           CorruptCase{"unknown compression", 30, {9, 0, 0, 0}},
+                                           CorruptCase{"pixels cut off", 0, {'B', 'M'}, 54 + 24 * 8 - 1},
+                                           CorruptCase{"header cut off", 0, {'B', 'M'}, 30}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 }  // namespace

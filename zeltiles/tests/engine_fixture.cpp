@@ -103,8 +103,9 @@ std::vector<std::uint8_t> MakeWave(const WaveSpec& spec) {
         out.insert(out.end(), body.begin(), body.end());
     }
     PutTag(out, "data");
-    Put(out, spec.dataSizeOverride >= 0 ? static_cast<std::uint32_t>(spec.dataSizeOverride)
-                                        : static_cast<std::uint32_t>(spec.data.size()),
+    Put(out,
+        spec.dataSizeOverride >= 0 ? static_cast<std::uint32_t>(spec.dataSizeOverride)
+                                   : static_cast<std::uint32_t>(spec.data.size()),
         4);
     out.insert(out.end(), spec.data.begin(), spec.data.end());
     const auto riffSize = static_cast<std::uint32_t>(out.size() - 8);
@@ -121,9 +122,7 @@ void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 void WriteEngineGameFolder(const std::filesystem::path& folder) {
     const Rgb magenta{255, 0, 255};
-    const auto plain = [&](Rgb colour) {
-        return [=](int x, int y) { return (x + y) % 7 == 0 ? magenta : colour; };
-    };
+    const auto plain = [&](Rgb colour) { return [=](int x, int y) { return (x + y) % 7 == 0 ? magenta : colour; }; };
     WriteFile(folder / "data/brelvant.bmp", MakeBmp24(160, 120, [&](int x, int y) {
                   return (x == 0 || y == 0 || x == 159 || y == 119) ? magenta : Rgb{255, 0, 0};
               }));
@@ -132,19 +131,18 @@ void WriteEngineGameFolder(const std::filesystem::path& folder) {
     WriteFile(folder / "data/font.bmp", MakeBmp24(128, 32, [](int x, int y) {
                   return (x % 8 == 3 || y % 8 == 3) ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
               }));
-    const char* others[] = {"digits", "tiles", "bar", "lives", "score", "crystal", "cubes", "bonusflyer",
-                            "powerup", "boss"};
+    const char* others[] = {"digits",  "tiles", "bar",        "lives",   "score",
+                            "crystal", "cubes", "bonusflyer", "powerup", "boss"};
     int shade = 40;
     for (const char* name : others) {
         WriteFile(folder / "data" / (std::string(name) + ".bmp"),
                   MakeBmp24(32, 32, plain({static_cast<std::uint8_t>(shade), 80, 160})));
         shade += 20;
     }
-    const char* sounds[] = {"LevelDone", "Vorhang", "Z_shot_laser", "Z_arrive", "extra_diamant", "extra_live",
-                            "Z_fall_landing", "explo_short", "Z_hit", "extra_energy", "extra_laser",
-                            "explo_normal"};
-    for (const char* name : sounds)
-        WriteFile(folder / "sound" / (std::string(name) + ".wav"), MakeWave(WaveSpec{}));
+    const char* sounds[] = {"LevelDone",     "Vorhang",      "Z_shot_laser",   "Z_arrive",
+                            "extra_diamant", "extra_live",   "Z_fall_landing", "explo_short",
+                            "Z_hit",         "extra_energy", "extra_laser",    "explo_normal"};
+    for (const char* name : sounds) WriteFile(folder / "sound" / (std::string(name) + ".wav"), MakeWave(WaveSpec{}));
     // The title's logo and the first level, both empty.
     WriteFile(folder / "levels/logo.tl", EncodeLevelFile(TLevelFileData{}));
     WriteFile(folder / "levels/level1.tl", EncodeLevelFile(TLevelFileData{}));

@@ -29,11 +29,11 @@ struct WaveSpec {
     std::uint16_t channels = 1;
     std::uint32_t samplesPerSec = 22050;
     std::uint16_t bitsPerSample = 8;
-    std::uint16_t headerBlockAlign = 1;      // as written, maybe wrong
+    std::uint16_t headerBlockAlign = 1;       // as written, maybe wrong
     std::uint32_t headerBytesPerSec = 22050;  // as written, maybe wrong
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunksBeforeData;
     std::vector<std::uint8_t> data = std::vector<std::uint8_t>(2205, 128);  // 0.1 s of silence
-    std::int64_t dataSizeOverride = -1;  // >= 0: the size written in the data header
+    std::int64_t dataSizeOverride = -1;                                     // >= 0: the size written in the data header
 };
 std::vector<std::uint8_t> MakeWave(const WaveSpec& spec);
 

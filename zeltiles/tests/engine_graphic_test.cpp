@@ -63,33 +63,32 @@ TEST_P(ClippingTest, DrawsExactlyTheVisiblePartOrNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SpriteCopies, ClippingTest,
-    ::testing::Values(
-        ClipCase{"left edge loses 5 columns", -5, 10, TRect{0, 0, 16, 16}, false},
-        ClipCase{"right edge keeps 5 columns", 315, 10, TRect{0, 0, 16, 16}, false},
-        ClipCase{"top edge", 10, -3, TRect{16, 0, 32, 16}, false},
-        ClipCase{"bottom edge", 10, 235, TRect{0, 0, 16, 16}, false},
-        ClipCase{"corner", -5, -7, TRect{32, 0, 48, 16}, false},
-        ClipCase{"sub-rectangle at the left edge", -5, 0, TRect{16, 0, 32, 16}, false},
-        ClipCase{"wide sheet at the left edge", -5, 0, TRect{0, 0, 48, 16}, false},
-        ClipCase{"entirely above", 10, -16, TRect{0, 0, 16, 16}, true},
-        ClipCase{"far above", 10, -400, TRect{0, 0, 16, 16}, true},
-        ClipCase{"entirely left", -16, 10, TRect{0, 0, 16, 16}, true},
-        ClipCase{"entirely right", 320, 10, TRect{0, 0, 16, 16}, true},
-        ClipCase{"entirely below", 10, 240, TRect{0, 0, 16, 16}, true},
-        ClipCase{"whole surface fits", 272, 224, std::nullopt, false},
-        ClipCase{"whole surface one pixel out right", 273, 0, std::nullopt, true},
-        ClipCase{"whole surface one pixel out bottom", 0, 225, std::nullopt, true},
-        ClipCase{"whole surface one pixel out left", -1, 0, std::nullopt, true},
-        ClipCase{"rectangle outside the sheet", 0, 0, TRect{40, 0, 56, 16}, true},
-        ClipCase{"inverted rectangle", 0, 0, TRect{16, 0, 0, 16}, true}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(SpriteCopies, ClippingTest,
+                         ::testing::Values(ClipCase{"left edge loses 5 columns", -5, 10, TRect{0, 0, 16, 16}, false},
+                                           ClipCase{"right edge keeps 5 columns", 315, 10, TRect{0, 0, 16, 16}, false},
+                                           ClipCase{"top edge", 10, -3, TRect{16, 0, 32, 16}, false},
+                                           ClipCase{"bottom edge", 10, 235, TRect{0, 0, 16, 16}, false},
+                                           ClipCase{"corner", -5, -7, TRect{32, 0, 48, 16}, false},
+                                           ClipCase{"sub-rectangle at the left edge", -5, 0, TRect{16, 0, 32, 16},
+                                                    false},
+                                           ClipCase{"wide sheet at the left edge", -5, 0, TRect{0, 0, 48, 16}, false},
+                                           ClipCase{"entirely above", 10, -16, TRect{0, 0, 16, 16}, true},
+                                           ClipCase{"far above", 10, -400, TRect{0, 0, 16, 16}, true},
+                                           ClipCase{"entirely left", -16, 10, TRect{0, 0, 16, 16}, true},
+                                           ClipCase{"entirely right", 320, 10, TRect{0, 0, 16, 16}, true},
+                                           ClipCase{"entirely below", 10, 240, TRect{0, 0, 16, 16}, true},
+                                           ClipCase{"whole surface fits", 272, 224, std::nullopt, false},
+                                           ClipCase{"whole surface one pixel out right", 273, 0, std::nullopt, true},
+                                           ClipCase{"whole surface one pixel out bottom", 0, 225, std::nullopt, true},
+                                           ClipCase{"whole surface one pixel out left", -1, 0, std::nullopt, true},
+                                           ClipCase{"rectangle outside the sheet", 0, 0, TRect{40, 0, 56, 16}, true},
+                                           ClipCase{"inverted rectangle", 0, 0, TRect{16, 0, 0, 16}, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST(SpriteCopy, LeavesKeyColouredPixelsOut) {
     HeadlessDisplay display;

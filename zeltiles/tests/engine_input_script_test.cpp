@@ -17,13 +17,14 @@ std::vector<std::uint8_t> HeldKeys(const InputScript& script, std::uint64_t tick
 TEST(InputScript, HoldsExactlyTheListedKeysUntilTheNextLine) {
     InputScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("# walk right, jump, then let go\n"
-                             "\n"
-                             "3 RIGHT\n"
-                             "  10 right up   # jumping\n"
-                             "12\n"
-                             "20 LCTRL SPACE ESC LEFT DOWN\n",
-                             error))
+    ASSERT_TRUE(
+        script.Parse("# walk right, jump, then let go\n"
+                     "\n"
+                     "3 RIGHT\n"
+                     "  10 right up   # jumping\n"
+                     "12\n"
+                     "20 LCTRL SPACE ESC LEFT DOWN\n",
+                     error))
         << error;
     EXPECT_TRUE(HeldKeys(script, 1).empty());
     EXPECT_TRUE(HeldKeys(script, 2).empty());
@@ -50,16 +51,14 @@ TEST_P(InputScriptErrors, NameTheirLine) {
     EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, InputScriptErrors,
-    ::testing::Values(BadScript{"1 SPACE\nfive LEFT\n", "line 2: \"five\" is not a tick"},
-                      BadScript{"# comment\n0 SPACE\n", "line 2:"},
-                      BadScript{"5 LEFT\n5 RIGHT\n", "line 2: tick 5 does not rise above tick 5"},
-                      BadScript{"5 LEFT\n\n4 RIGHT\n", "line 3: tick 4 does not rise"},
-                      BadScript{"1 SPACE\n2 LEFT JUMP\n", "line 2: unknown key \"JUMP\""},
-                      BadScript{"1 SPACE\n2 LEFT,RIGHT\n", "line 2: unknown key"},
-                      BadScript{"-3 LEFT\n", "line 1:"},
-                      BadScript{"7x LEFT\n", "line 1:"}));
+INSTANTIATE_TEST_SUITE_P(Lines, InputScriptErrors,
+                         ::testing::Values(BadScript{"1 SPACE\nfive LEFT\n", "line 2: \"five\" is not a tick"},
+                                           BadScript{"# comment\n0 SPACE\n", "line 2:"},
+                                           BadScript{"5 LEFT\n5 RIGHT\n", "line 2: tick 5 does not rise above tick 5"},
+                                           BadScript{"5 LEFT\n\n4 RIGHT\n", "line 3: tick 4 does not rise"},
+                                           BadScript{"1 SPACE\n2 LEFT JUMP\n", "line 2: unknown key \"JUMP\""},
+                                           BadScript{"1 SPACE\n2 LEFT,RIGHT\n", "line 2: unknown key"},
+                                           BadScript{"-3 LEFT\n", "line 1:"}, BadScript{"7x LEFT\n", "line 1:"}));
 
 TEST(InputScript, AFailedParseKeepsNothing) {
     InputScript script;

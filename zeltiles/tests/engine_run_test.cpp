@@ -42,8 +42,8 @@ protected:
     RunResult Run(const std::string& arguments) {
         const auto out = work.path() / "stdout.txt", err = work.path() / "stderr.txt";
         const std::string command = "cd '" + work.path().string() + "' && '" ZELTILES_EXE "' --headless --data '" +
-                                    game().string() + "' " + arguments + " >'" + out.string() + "' 2>'" +
-                                    err.string() + "'";
+                                    game().string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() +
+                                    "'";
         const int status = std::system(command.c_str());
         RunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -68,8 +68,9 @@ TEST_F(RunTest, ThreeHundredTicksWithTraceAndScreenshots) {
     for (int tick = 1; tick <= 300; ++tick)
         ASSERT_EQ(lines[tick - 1].rfind(TickPrefix(tick, tick % 300), 0), 0u) << lines[tick - 1];
     // Start-up: the splash fades in from the first tick, the title music runs.
-    EXPECT_TRUE(Has(lines[0], "\"QuitRequested\":0,\"ScreenState\":0,\"FadeInActive\":1,\"FadeOutActive\":0,"
-                              "\"FadeStep\":63,\"Sounds\":[],\"Music\":[{\"op\":\"start\",\"module\":\"mdat.Z2_Title\"}]"))
+    EXPECT_TRUE(Has(lines[0],
+                    "\"QuitRequested\":0,\"ScreenState\":0,\"FadeInActive\":1,\"FadeOutActive\":0,"
+                    "\"FadeStep\":63,\"Sounds\":[],\"Music\":[{\"op\":\"start\",\"module\":\"mdat.Z2_Title\"}]"))
         << lines[0];
     EXPECT_TRUE(Has(lines[1], "\"Music\":[]"));
     EXPECT_TRUE(Has(lines[61], "\"FadeInActive\":1")) << "tick 62";

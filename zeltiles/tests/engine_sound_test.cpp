@@ -20,7 +20,9 @@ protected:
         ClearTickEvents();
     }
     void TearDown() override { display.reset(); }
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) { WriteFile(folder.path() / name, bytes); }
+    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        WriteFile(folder.path() / name, bytes);
+    }
 };
 
 TEST_F(SoundTest, ListChunkBeforeTheDataIsSkipped) {
@@ -42,9 +44,9 @@ TEST_F(SoundTest, WrongBlockAlignmentAndByteRateStillLoad) {
     spec.channels = 2;
     spec.bitsPerSample = 16;
     spec.samplesPerSec = 11025;
-    spec.headerBlockAlign = 3;        // should be 4
-    spec.headerBytesPerSec = 12345;   // should be 44100
-    spec.data.assign(4410, 0);        // 0.1 s
+    spec.headerBlockAlign = 3;       // should be 4
+    spec.headerBytesPerSec = 12345;  // should be 44100
+    spec.data.assign(4410, 0);       // 0.1 s
     Write("sound/odd.wav", MakeWave(spec));
     SoundBuffer buffer;
     LoadWave("sound/odd.wav", buffer);
@@ -112,35 +114,35 @@ std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FatalWave,
-    ::testing::Values(
-        FatalCase{"missing", [] { return std::vector<std::uint8_t>{}; }, IoErrorFileNotFound},
-        FatalCase{"header cut", [] { return Cut(MakeWave(WaveSpec{}), 30); }, IoErrorReadPastEnd},
-        FatalCase{"short non-RIFF file", [] { return std::vector<std::uint8_t>(10, 'x'); }, IoErrorReadPastEnd},
-        FatalCase{"samples cut", [] { return Cut(MakeWave(WaveSpec{}), 100); }, IoErrorReadPastEnd},
-        FatalCase{"data size past the end",
-                  [] {
-                      WaveSpec spec;
-                      spec.dataSizeOverride = 0x7FFFFFF;
-                      return MakeWave(spec);
-                  },
-                  IoErrorReadPastEnd},
-        FatalCase{"skipped chunk past the end",
-                  [] {
-                      WaveSpec spec;
-                      spec.chunksBeforeData.push_back({"LIST", {}});
-                      auto bytes = MakeWave(spec);
-                      bytes[40] = 0xFF;  // LIST size 0xFF...
-                      bytes[43] = 0xFF;
-                      return bytes;
-                  },
-                  IoErrorReadPastEnd},
-        FatalCase{"chunk header cut",
-                  [] {
-                      WaveSpec spec;
-                      spec.chunksBeforeData.push_back({"LIST", {1, 2}});
-                      return Cut(MakeWave(spec), 44 + 2 + 5);
-                  },
-                  IoErrorReadPastEnd}),
+    ::testing::Values(FatalCase{"missing", [] { return std::vector<std::uint8_t>{}; }, IoErrorFileNotFound},
+                      FatalCase{"header cut", [] { return Cut(MakeWave(WaveSpec{}), 30); }, IoErrorReadPastEnd},
+                      FatalCase{"short non-RIFF file", [] { return std::vector<std::uint8_t>(10, 'x'); },
+                                IoErrorReadPastEnd},
+                      FatalCase{"samples cut", [] { return Cut(MakeWave(WaveSpec{}), 100); }, IoErrorReadPastEnd},
+                      FatalCase{"data size past the end",
+                                [] {
+                                    WaveSpec spec;
+                                    spec.dataSizeOverride = 0x7FFFFFF;
+                                    return MakeWave(spec);
+                                },
+                                IoErrorReadPastEnd},
+                      FatalCase{"skipped chunk past the end",
+                                [] {
+                                    WaveSpec spec;
+                                    spec.chunksBeforeData.push_back({"LIST", {}});
+                                    auto bytes = MakeWave(spec);
+                                    bytes[40] = 0xFF;  // LIST size 0xFF...
+                                    bytes[43] = 0xFF;
+                                    return bytes;
+                                },
+                                IoErrorReadPastEnd},
+                      FatalCase{"chunk header cut",
+                                [] {
+                                    WaveSpec spec;
+                                    spec.chunksBeforeData.push_back({"LIST", {1, 2}});
+                                    return Cut(MakeWave(spec), 44 + 2 + 5);
+                                },
+                                IoErrorReadPastEnd}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)

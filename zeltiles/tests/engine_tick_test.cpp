@@ -60,8 +60,8 @@ TEST_F(TickTest, FrameCounterRunsToTwoNinetyNineAndWrapsOnTheThreeHundredthTick)
 TEST_F(TickTest, ATickCountsThenReadsThenUpdatesThenDraws) {
     SendTimer();
     SendTimer(7);  // any timer identifier is a tick
-    EXPECT_EQ(Calls, (std::vector<std::string>{"ReadInput 1", "UpdateGame", "RenderFrame", "ReadInput 2",
-                                               "UpdateGame", "RenderFrame"}));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"ReadInput 1", "UpdateGame", "RenderFrame", "ReadInput 2", "UpdateGame",
+                                               "RenderFrame"}));
 }
 
 TEST_F(TickTest, NoTickRunsBeforeTheAssetsAreLoaded) {

@@ -41,7 +41,9 @@ std::size_t LineCount(const std::filesystem::path& path) {
 
 TEST_F(WindowTest, RunsPacedTicksAndShowsTheSplash) {
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunWindowed(work, "SDL_AUDIODRIVER=dummy", "--frames 40 --trace t.jsonl --screenshot-at 40 --screenshot-dir s"), 0);
+    ASSERT_EQ(
+        RunWindowed(work, "SDL_AUDIODRIVER=dummy", "--frames 40 --trace t.jsonl --screenshot-at 40 --screenshot-dir s"),
+        0);
     const auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(LineCount(work.path() / "t.jsonl"), 40u);
     EXPECT_GE(spent, std::chrono::milliseconds(40 * 30)) << "the timer paces the ticks";

@@ -67,10 +67,10 @@ TEST(FlowContent, PlaythroughFromTheSplashToTheBossAndIntoTheNextGame) {
     enginetest::TempDir work;
     std::string ticks;
     for (const auto& [name, tick] : GoldenTicks) ticks += (ticks.empty() ? "" : ",") + std::to_string(tick);
-    const RunResult run = RunGame(work.path(), BuiltGameFolder(),
-                                  std::string("--seed ") + PlaythroughSeed + " --frames " +
-                                      std::to_string(PlaythroughFrames) + " --input '" ZELTILES_PLAYTHROUGH
-                                      "' --trace t.jsonl --screenshot-dir shots --screenshot-at " + ticks);
+    const RunResult run = RunGame(
+        work.path(), BuiltGameFolder(),
+        std::string("--seed ") + PlaythroughSeed + " --frames " + std::to_string(PlaythroughFrames) +
+            " --input '" ZELTILES_PLAYTHROUGH "' --trace t.jsonl --screenshot-dir shots --screenshot-at " + ticks);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto trace = ReadLines(work.path() / "t.jsonl");
     ASSERT_FALSE(trace.empty());

@@ -120,7 +120,8 @@ TEST(FlowCurtain, DrawsBlocksAndFramesButNotEmptyCells) {
     HeadlessDisplay display;
     CubesSurface = platform::CreateSurface(128, 16);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 128; ++x) CubesSurface->pixels[y * 128 + x] = static_cast<std::uint16_t>(((y << 8) | x) + 2);
+        for (int x = 0; x < 128; ++x)
+            CubesSurface->pixels[y * 128 + x] = static_cast<std::uint16_t>(((y << 8) | x) + 2);
     platform::ColorFill(*BackBuffer(), nullptr, 1);
     ResetCurtain(CurtainClosing, CellEmpty);
     CurtainCell(0, 0) = CellWhole;

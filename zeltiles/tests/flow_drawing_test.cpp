@@ -134,8 +134,8 @@ TEST(FlowText, DrawTextUpperCasesAndAdvancesEightPixels) {
 TEST(FlowText, GlyphRectanglesFollowTheCharacterCode) {
     EXPECT_EQ(GlyphRect(' ').left, 0);
     EXPECT_EQ(GlyphRect(' ').top, 0);
-    EXPECT_EQ(GlyphRect('A').left, 8);   // code 65: column 1
-    EXPECT_EQ(GlyphRect('A').top, 16);   // row 2
+    EXPECT_EQ(GlyphRect('A').left, 8);    // code 65: column 1
+    EXPECT_EQ(GlyphRect('A').top, 16);    // row 2
     EXPECT_EQ(GlyphRect('_').left, 120);  // code 95: last of the four rows
     EXPECT_EQ(GlyphRect('_').bottom, 32);
 }

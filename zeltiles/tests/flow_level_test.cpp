@@ -72,12 +72,12 @@ TEST_F(FlowInProcess, AnExitFromLevel255AsksForLevelZero) {
 TEST_F(FlowInProcess, AfterADisplayLossEveryPictureShowsAgain) {
     enginetest::HeadlessDisplay display(folder.path());
     LoadAssets();
-    const Surface* heroPictures[] = {&Hero.FireEast, &Hero.FireWest,  &Hero.JumpEast, &Hero.JumpWest,
-                                     &Hero.StandEast, &Hero.StandWest, &Hero.SitEast,  &Hero.SitWest,
-                                     &Hero.WalkEast, &Hero.WalkWest};
-    const Surface* screenPictures[] = {&SplashSurface, &LogoSurface,  &StarSurface,    &FontSurface,   &DigitsSurface,
-                                       &TilesSurface,  &BarSurface,   &LivesSurface,   &ScoreSurface,  &CrystalSurface,
-                                       &CubesSurface,  &BonusFlyerSurface, &PowerUpSurface, &BossSurface, &Laser.Image};
+    const Surface* heroPictures[] = {&Hero.FireEast,  &Hero.FireWest, &Hero.JumpEast, &Hero.JumpWest, &Hero.StandEast,
+                                     &Hero.StandWest, &Hero.SitEast,  &Hero.SitWest,  &Hero.WalkEast, &Hero.WalkWest};
+    const Surface* screenPictures[] = {&SplashSurface,  &LogoSurface,    &StarSurface,  &FontSurface,
+                                       &DigitsSurface,  &TilesSurface,   &BarSurface,   &LivesSurface,
+                                       &ScoreSurface,   &CrystalSurface, &CubesSurface, &BonusFlyerSurface,
+                                       &PowerUpSurface, &BossSurface,    &Laser.Image};
     std::vector<const Surface*> all(std::begin(heroPictures), std::end(heroPictures));
     all.insert(all.end(), std::begin(screenPictures), std::end(screenPictures));
     std::vector<std::vector<std::uint16_t>> before;
@@ -140,7 +140,8 @@ BonusRun ShootFlyerAndTakeItsBonus(std::uint8_t levelNumber, std::size_t flyerIn
         ClearTickEvents();
         PlayStep();
         Hero.Draw();  // moves the shots
-        if (EnemyEngine.Count() == 0 || !dynamic_cast<const TBonusFlyer*>(EnemyEngine.Items[0].get())) run.killed = true;
+        if (EnemyEngine.Count() == 0 || !dynamic_cast<const TBonusFlyer*>(EnemyEngine.Items[0].get()))
+            run.killed = true;
         for (const auto& sound : CurrentTickEvents().Sounds)
             if (sound == "sound\\extra_laser.wav" || sound == "sound\\extra_energy.wav") run.taken = true;
         if (EnemyEngine.Count() == 0 || Hero.Lives != 3 || ActionCountdown >= 0) break;

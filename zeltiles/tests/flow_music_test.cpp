@@ -137,8 +137,7 @@ TEST_F(FlowMusic, AStartWhilePlayingEndsTheOldPlayer) {
     ASSERT_TRUE(ReapAll());
     EXPECT_FALSE(ProcessExists(first));
     EXPECT_TRUE(MusicPlayerRunning());
-    const std::string expected =
-        "start music/mdat.Z2_Title 1\nstop music/mdat.Z2_Title\nstart music/mdat.world_1 1\n";
+    const std::string expected = "start music/mdat.Z2_Title 1\nstop music/mdat.Z2_Title\nstart music/mdat.world_1 1\n";
     EXPECT_EQ(SortedLines(WaitForLog(folder.path(), expected)), SortedLines(expected));
 }
 

@@ -33,8 +33,8 @@ std::vector<std::string> ReadLines(const fs::path& path) {
 RunResult RunGame(const fs::path& workFolder, const fs::path& gameFolder, const std::string& arguments) {
     const auto out = workFolder / "stdout.txt", err = workFolder / "stderr.txt";
     const std::string command = "cd '" + workFolder.string() + "' && '" ZELTILES_EXE "' --headless --data '" +
-                                gameFolder.string() + "' " + arguments + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+                                gameFolder.string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() +
+                                "'";
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -146,7 +146,7 @@ TEST(FlowTitle, ThePromptBlinksEveryFifteenTicksAndShowsWithTheSparklesOnceTheLo
         std::uint16_t frameCounter;
         bool promptShown;
     } cases[] = {
-        {2, 0, true}, {2, 14, true}, {2, 15, false}, {2, 29, false},
+        {2, 0, true},        {2, 14, true},  {2, 15, false},  {2, 29, false},
         {2, 30 % 300, true}, {2, 284, true}, {2, 285, false}, {1, 0, false},
     };
     for (const auto& c : cases) {

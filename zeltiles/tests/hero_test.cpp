@@ -168,10 +168,8 @@ TEST_F(HeroTest, MuzzlePointsByFacingAndPose) {
         std::uint8_t facing, pose;
         std::int32_t shotX, shotY;  // power 0: 47 x 7 beam, 3 above the muzzle
     } cases[] = {
-        {FacingEast, PoseStand, 100 + 15, 288 + 12 - 3},
-        {FacingWest, PoseStand, 100 + 10 - 47, 288 + 12 - 3},
-        {FacingEast, PoseSit, 100 + 15, 288 + 21 - 3},
-        {FacingWest, PoseSit, 100 + 10 - 47, 288 + 21 - 3},
+        {FacingEast, PoseStand, 100 + 15, 288 + 12 - 3}, {FacingWest, PoseStand, 100 + 10 - 47, 288 + 12 - 3},
+        {FacingEast, PoseSit, 100 + 15, 288 + 21 - 3},   {FacingWest, PoseSit, 100 + 10 - 47, 288 + 21 - 3},
         {FacingEast, PoseJump, 100 + 15, 288 + 12 - 3},
     };
     for (const auto& c : cases) {

@@ -75,14 +75,10 @@ TEST_F(InputRules, InPlayTheArrowsSteerWithLeftAndDownWinning) {
         std::uint8_t facing, pose;
         std::int32_t velY;
     } cases[] = {
-        {"", 0, FacingEast, PoseStand, -14},
-        {"RIGHT", 3, FacingEast, PoseWalk, -14},
-        {"LEFT", -3, FacingWest, PoseWalk, -14},
-        {"LEFT RIGHT", -3, FacingWest, PoseWalk, -14},
-        {"RIGHT LEFT", -3, FacingWest, PoseWalk, -14},
-        {"UP", 0, FacingEast, PoseJump, 7},
-        {"DOWN", 0, FacingEast, PoseSit, -14},
-        {"UP DOWN", 0, FacingEast, PoseSit, -14},
+        {"", 0, FacingEast, PoseStand, -14},           {"RIGHT", 3, FacingEast, PoseWalk, -14},
+        {"LEFT", -3, FacingWest, PoseWalk, -14},       {"LEFT RIGHT", -3, FacingWest, PoseWalk, -14},
+        {"RIGHT LEFT", -3, FacingWest, PoseWalk, -14}, {"UP", 0, FacingEast, PoseJump, 7},
+        {"DOWN", 0, FacingEast, PoseSit, -14},         {"UP DOWN", 0, FacingEast, PoseSit, -14},
         {"SPACE", 0, FacingEast, PoseStand, -14},
     };
     for (const auto& c : cases) {

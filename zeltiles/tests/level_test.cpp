@@ -179,9 +179,8 @@ TEST_F(LevelTest, WalkingIntoAWallStopsBesideIt) {
     const struct {
         int wallColumn, startX, step, expectedX;
     } cases[] = {
-        {5, 100, 3, 32 * 5 - 28}, {5, 101, 3, 32 * 5 - 28}, {5, 102, 3, 32 * 5 - 28},
-        {10, 250, 3, 32 * 10 - 28}, {5, 250, -3, 32 * 5 + 28}, {5, 251, -3, 32 * 5 + 28},
-        {10, 400, -3, 32 * 10 + 28}, {1, 80, -3, 32 * 1 + 28},
+        {5, 100, 3, 32 * 5 - 28},  {5, 101, 3, 32 * 5 - 28},  {5, 102, 3, 32 * 5 - 28},    {10, 250, 3, 32 * 10 - 28},
+        {5, 250, -3, 32 * 5 + 28}, {5, 251, -3, 32 * 5 + 28}, {10, 400, -3, 32 * 10 + 28}, {1, 80, -3, 32 * 1 + 28},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "wall " << c.wallColumn << " from " << c.startX << " step " << c.step);
@@ -220,12 +219,12 @@ TEST_F(LevelTest, FallingBodiesLandOnTheTopOfTheirCell) {
         std::int32_t expectedY;
         bool expectedOnGround;
     } cases[] = {
-        {64, 128, 128, true},  {64, 130, 128, true},  {64, 142, 128, true},   {64, 159, 128, true},
-        {64, 127, 127, false}, {64, 100, 100, false},  // feet still in row 4
-        {290, 142, 128, true},                          // x rem 32 = 2: the column of x + 4 only
-        {300, 142, 128, true},                          // rem 12: the next column (10, empty) does not matter
-        {316, 142, 142, false},                         // rem 28: the left probe is in column 10
-        {-27, 142, 128, true},                          // left probe column 0 ((-27 + 4) div 32 = 0)
+        {64, 128, 128, true},   {64, 130, 128, true},  {64, 142, 128, true},
+        {64, 159, 128, true},   {64, 127, 127, false}, {64, 100, 100, false},  // feet still in row 4
+        {290, 142, 128, true},                                                 // x rem 32 = 2: the column of x + 4 only
+        {300, 142, 128, true},   // rem 12: the next column (10, empty) does not matter
+        {316, 142, 142, false},  // rem 28: the left probe is in column 10
+        {-27, 142, 128, true},   // left probe column 0 ((-27 + 4) div 32 = 0)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -260,10 +259,10 @@ TEST_F(LevelTest, HeadBumpsSetTheBodyBelowTheCeiling) {
         bool bumps;
         std::int32_t expectedY;
     } cases[] = {
-        {96, 100, true, 128},  {100, 127, true, 128}, {72, 110, false, 110},  // rem 8: next column ignored
-        {73, 110, true, 128},                                                 // rem 9: next column counts
-        {124, 110, false, 110},                                               // rem 28: probes in columns 4 and 4
-        {92, 96, true, 128},  {96, 128, false, 128}, {60, 100, false, 100},
+        {96, 100, true, 128},   {100, 127, true, 128}, {72, 110, false, 110},  // rem 8: next column ignored
+        {73, 110, true, 128},                                                  // rem 9: next column counts
+        {124, 110, false, 110},                                                // rem 28: probes in columns 4 and 4
+        {92, 96, true, 128},    {96, 128, false, 128}, {60, 100, false, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -282,13 +281,13 @@ TEST_F(LevelTest, ExactFormsAboveTheLevelAndProbesOutsideTheGrid) {
         std::int32_t expectedX, expectedY;
         bool expectedOnGround;
     } cases[] = {
-        {64, -10, 0, 14, 64, -10, false},  // cell top 0 lies 10 pixels below: not snapped
-        {64, -3, 0, 14, 64, 0, true},      // within 6 pixels: snapped onto the floor
-        {64, -40, 0, 14, 64, -40, false},  // row of the feet is -8 div 32 = 0 but the gap is 40
-        {64, 4100, 0, 14, 64, 4100, false},       // falling below the grid: nothing is solid
-        {4060, 160, 3, 0, 4036, 160, false},      // column 127 is a wall
-        {4100, 160, 3, 0, 4100, 160, false},      // beyond column 127 nothing stops the body
-        {-50, 160, -3, 0, -50, 160, false},       // left of column 0
+        {64, -10, 0, 14, 64, -10, false},     // cell top 0 lies 10 pixels below: not snapped
+        {64, -3, 0, 14, 64, 0, true},         // within 6 pixels: snapped onto the floor
+        {64, -40, 0, 14, 64, -40, false},     // row of the feet is -8 div 32 = 0 but the gap is 40
+        {64, 4100, 0, 14, 64, 4100, false},   // falling below the grid: nothing is solid
+        {4060, 160, 3, 0, 4036, 160, false},  // column 127 is a wall
+        {4100, 160, 3, 0, 4100, 160, false},  // beyond column 127 nothing stops the body
+        {-50, 160, -3, 0, -50, 160, false},   // left of column 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

@@ -35,7 +35,11 @@ const TAlien* FindBoss() {
     return nullptr;
 }
 
-struct Takeoff { unsigned level; int x; int y; };
+struct Takeoff {
+    unsigned level;
+    int x;
+    int y;
+};
 std::vector<Takeoff> Takeoffs;
 
 bool bossSeen = false;
@@ -68,11 +72,16 @@ std::string Play() {
             dir = goLeft ? -1 : 1;
         } else {
             const bool bossRight = bx > hx;
-            if (hx < bx - 180) dir = 1;
-            else if (hx > bx + 180) dir = -1;
-            else if (bossRight && Hero.Facing != 1) dir = 1;
-            else if (!bossRight && Hero.Facing != 255) dir = -1;
-            else dir = 0;
+            if (hx < bx - 180)
+                dir = 1;
+            else if (hx > bx + 180)
+                dir = -1;
+            else if (bossRight && Hero.Facing != 1)
+                dir = 1;
+            else if (!bossRight && Hero.Facing != 255)
+                dir = -1;
+            else
+                dir = 0;
         }
     }
     bool jump = false;
@@ -158,7 +167,8 @@ int main(int argc, char** argv) {
         const unsigned lastLives = Hero.Lives;
         platform::DispatchMessage(message);
         if (Hero.Lives != lastLives && getenv("VERBOSE"))
-            std::fprintf(stderr, "tick %llu life lost at X %d Y %d energy %d level %u\n", (unsigned long long)TickNumber(), lastX, lastY, lastE, LevelNumber);
+            std::fprintf(stderr, "tick %llu life lost at X %d Y %d energy %d level %u\n",
+                         (unsigned long long)TickNumber(), lastX, lastY, lastE, LevelNumber);
         if (bossSeen && !bossGone && !FindBoss()) {
             bossGone = true;
             std::fprintf(stderr, "boss gone at tick %llu score %d\n", (unsigned long long)TickNumber(), Hero.Score);

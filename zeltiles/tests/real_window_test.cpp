@@ -175,8 +175,8 @@ protected:
     // manager to do it).
     bool FocusGameWindow(GameProcess& game) {
         const bool found = WaitUntil(game, [&] {
-            std::istringstream ids(CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(game.pid()) +
-                                                 " 2>/dev/null"));
+            std::istringstream ids(
+                CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(game.pid()) + " 2>/dev/null"));
             ids >> window_;
             return !window_.empty();
         });
@@ -226,12 +226,13 @@ TEST_F(RealWindow, TapSpaceToStartHoldRightToWalkTapEscapeToQuit) {
     GameProcess game(flowtest::BuiltGameFolder(), work.path(),
                      {"--window", "--trace", trace().string(), "--seed", "5"});
     ASSERT_GT(game.pid(), 0);
-    ASSERT_TRUE(FocusGameWindow(game)) << "the window did not show or take the focus; ticks traced: "
-                                       << CompleteTraceLines(trace()).size() << ", windows of the game: "
-                                       << CommandOutput("xdotool search --pid " + std::to_string(game.pid()) + " 2>&1")
-                                       << CommandOutput("xwininfo -root -tree 2>&1 | head -20")
-                                       << CommandOutput("for w in $(xdotool search --name Zelvoran 2>/dev/null); do xprop -id $w _NET_WM_PID WM_NAME; done 2>&1")
-                                       << ", stderr: " << flowtest::ReadText(work.path() / "err.txt");
+    ASSERT_TRUE(FocusGameWindow(game))
+        << "the window did not show or take the focus; ticks traced: " << CompleteTraceLines(trace()).size()
+        << ", windows of the game: " << CommandOutput("xdotool search --pid " + std::to_string(game.pid()) + " 2>&1")
+        << CommandOutput("xwininfo -root -tree 2>&1 | head -20")
+        << CommandOutput(
+               "for w in $(xdotool search --name Zelvoran 2>/dev/null); do xprop -id $w _NET_WM_PID WM_NAME; done 2>&1")
+        << ", stderr: " << flowtest::ReadText(work.path() / "err.txt");
 
     // The splash lasts 250 ticks; the title plays its music.
     ASSERT_TRUE(WaitForTrace(game, [](const std::string& line) { return TraceNumber(line, "ScreenState") == 1; }))

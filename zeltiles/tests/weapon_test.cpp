@@ -31,11 +31,11 @@ TEST_F(WeaponTest, ShotStartsPerPowerAndDirection) {
         std::uint8_t power, direction;
         std::int32_t x, y;
     } cases[] = {
-        {0, DirectionEast, 100, 200 - 3},      {0, DirectionWest, 100 - 47, 200 - 3},
-        {1, DirectionEast, 100, 200 - 9},      {1, DirectionWest, 100 - 47, 200 - 9},
-        {2, DirectionEast, 100, 200 - 13},     {2, DirectionWest, 53, 200 - 13},
-        {3, DirectionEast, 100, 200 - 16},     {3, DirectionWest, 100 - 39, 200 - 16},
-        {4, DirectionEast, 100, 200 - 19},     {4, DirectionWest, 100 - 47, 200 - 19},
+        {0, DirectionEast, 100, 200 - 3},  {0, DirectionWest, 100 - 47, 200 - 3},
+        {1, DirectionEast, 100, 200 - 9},  {1, DirectionWest, 100 - 47, 200 - 9},
+        {2, DirectionEast, 100, 200 - 13}, {2, DirectionWest, 53, 200 - 13},
+        {3, DirectionEast, 100, 200 - 16}, {3, DirectionWest, 100 - 39, 200 - 16},
+        {4, DirectionEast, 100, 200 - 19}, {4, DirectionWest, 100 - 47, 200 - 19},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.power) << "/" << int(c.direction));

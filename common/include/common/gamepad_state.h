@@ -8,8 +8,21 @@
 namespace common {
 
 enum class PadButton {
-    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick,
-    LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight,
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
     Count
 };
 

@@ -47,7 +47,8 @@ std::optional<Picture> LoadBmp(const std::string& name) {
     in.skip(2);
     const int bits = in.u16le();
     const std::uint32_t compression = in.u32le();
-    if (!in.ok() || bits != 24 || compression != 0 || p.width <= 0 || p.height <= 0 || p.width > 4096 || p.height > 4096)
+    if (!in.ok() || bits != 24 || compression != 0 || p.width <= 0 || p.height <= 0 || p.width > 4096 ||
+        p.height > 4096)
         return std::nullopt;
     const std::size_t stride = (static_cast<std::size_t>(p.width) * 3 + 3) / 4 * 4;
     p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
@@ -87,18 +88,30 @@ struct PictureCase {
 
 // Whole pictures drawn with the whole-image form must fit the 320 x 240 screen at their place.
 const PictureCase kPictures[] = {
-    {"data/brelvant.bmp", 160, 160, kMagenta},  {"data/logo.bmp", 320, 72, kMagenta},
-    {"data/star.bmp", 195, 15, kMagenta},       {"data/font.bmp", 128, 32, kBlack},
-    {"data/digits.bmp", 80, 12, kMagenta},      {"data/tiles.bmp", 320, 128, kMagenta},
-    {"data/bar.bmp", 320, 23, kMagenta, false},        {"data/lives.bmp", 24, 14, kMagenta},
-    {"data/score.bmp", 84, 24, kMagenta, false},       {"data/crystal.bmp", 16, 16, kMagenta},
-    {"data/cubes.bmp", 128, 16, kMagenta},      {"data/bonusflyer.bmp", 24, 15, kMagenta},
-    {"data/powerup.bmp", 42, 13, kMagenta},     {"data/boss.bmp", 120, 74, kMagenta},
-    {"data/Laser.bmp", 96, 129, kMagenta},      {"data/zelvoran_fire_east.bmp", 12, 14, kMagenta},
-    {"data/zelvoran_fire_west.bmp", 12, 14, kMagenta},   {"data/zelvoran_jump_east.bmp", 29, 41, kMagenta},
-    {"data/zelvoran_jump_west.bmp", 29, 41, kMagenta},   {"data/zelvoran_stand_east.bmp", 32, 37, kMagenta},
-    {"data/zelvoran_stand_west.bmp", 32, 37, kMagenta},  {"data/zelvoran_sit_east.bmp", 32, 27, kMagenta},
-    {"data/zelvoran_sit_west.bmp", 32, 27, kMagenta},    {"data/zelvoran_walk_east.bmp", 448, 37, kMagenta},
+    {"data/brelvant.bmp", 160, 160, kMagenta},
+    {"data/logo.bmp", 320, 72, kMagenta},
+    {"data/star.bmp", 195, 15, kMagenta},
+    {"data/font.bmp", 128, 32, kBlack},
+    {"data/digits.bmp", 80, 12, kMagenta},
+    {"data/tiles.bmp", 320, 128, kMagenta},
+    {"data/bar.bmp", 320, 23, kMagenta, false},
+    {"data/lives.bmp", 24, 14, kMagenta},
+    {"data/score.bmp", 84, 24, kMagenta, false},
+    {"data/crystal.bmp", 16, 16, kMagenta},
+    {"data/cubes.bmp", 128, 16, kMagenta},
+    {"data/bonusflyer.bmp", 24, 15, kMagenta},
+    {"data/powerup.bmp", 42, 13, kMagenta},
+    {"data/boss.bmp", 120, 74, kMagenta},
+    {"data/Laser.bmp", 96, 129, kMagenta},
+    {"data/zelvoran_fire_east.bmp", 12, 14, kMagenta},
+    {"data/zelvoran_fire_west.bmp", 12, 14, kMagenta},
+    {"data/zelvoran_jump_east.bmp", 29, 41, kMagenta},
+    {"data/zelvoran_jump_west.bmp", 29, 41, kMagenta},
+    {"data/zelvoran_stand_east.bmp", 32, 37, kMagenta},
+    {"data/zelvoran_stand_west.bmp", 32, 37, kMagenta},
+    {"data/zelvoran_sit_east.bmp", 32, 27, kMagenta},
+    {"data/zelvoran_sit_west.bmp", 32, 27, kMagenta},
+    {"data/zelvoran_walk_east.bmp", 448, 37, kMagenta},
     {"data/zelvoran_walk_west.bmp", 448, 37, kMagenta},
 };
 
@@ -112,8 +125,10 @@ TEST(ZeltilesPictures, SizesAndSeeThroughColourSurviveSixteenBits) {
         EXPECT_EQ(p->height, c.height) << c.file;
         int keyed = 0, clashes = 0;
         for (const Rgb& px : p->pixels) {
-            if (px == c.key) ++keyed;
-            else if (Pack565(px) == Pack565(c.key)) ++clashes;
+            if (px == c.key)
+                ++keyed;
+            else if (Pack565(px) == Pack565(c.key))
+                ++clashes;
         }
         if (c.seeThrough) {
             EXPECT_GT(keyed, 0) << c.file << " has no see-through pixel";
@@ -126,8 +141,11 @@ TEST(ZeltilesPictures, WholeImagesFitWhereTheGameDrawsThem) {
     const struct {
         const char* file;
         int x, y;
-    } places[] = {{"data/brelvant.bmp", 80, 0}, {"data/logo.bmp", 0, 70}, {"data/bar.bmp", 0, 217},
-                  {"data/lives.bmp", 16, 16},   {"data/score.bmp", 220, 8}};
+    } places[] = {{"data/brelvant.bmp", 80, 0},
+                  {"data/logo.bmp", 0, 70},
+                  {"data/bar.bmp", 0, 217},
+                  {"data/lives.bmp", 16, 16},
+                  {"data/score.bmp", 220, 8}};
     for (const auto& place : places) {
         const auto p = LoadBmp(place.file);
         ASSERT_TRUE(p) << place.file;
@@ -157,8 +175,8 @@ TEST(ZeltilesPictures, EveryFrameOfEveryStripHoldsADrawing) {
         ASSERT_TRUE(p) << s.file;
         const int perRow = p->width / s.frameWidth;
         for (int k = s.firstFrame; k < s.frames; ++k) {
-            const Rect r{s.frameWidth * (k % perRow), s.frameHeight * (k / perRow),
-                         s.frameWidth * (k % perRow + 1), s.frameHeight * (k / perRow + 1)};
+            const Rect r{s.frameWidth * (k % perRow), s.frameHeight * (k / perRow), s.frameWidth * (k % perRow + 1),
+                         s.frameHeight * (k / perRow + 1)};
             ASSERT_LE(r.bottom, p->height) << s.file << " frame " << k;
             EXPECT_GT(OpaquePixels(*p, r, s.key), 0) << s.file << " frame " << k << " is empty";
         }

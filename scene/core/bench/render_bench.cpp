@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     TGLMaterialLibrary textures, lightmaps, skins;
     textures.AddTextureMaterial("stone", Checker(128, 200, 120)).Tag = 1;
     textures.AddTextureMaterial("metal", Checker(128, 160, 90)).Material.Texture.TextureMode = tmReplace;
-    for (int i = 0; i < 4; ++i) lightmaps.AddTextureMaterial(std::to_string(i), Checker(64, 255, static_cast<std::uint8_t>(120 + i * 30)));
+    for (int i = 0; i < 4; ++i)
+        lightmaps.AddTextureMaterial(std::to_string(i), Checker(64, 255, static_cast<std::uint8_t>(120 + i * 30)));
     skins.AddTextureMaterial("skin", Checker(64, 230, 180));
     skins.AddTextureMaterial("flash", Checker(16, 255, 128)).Material.BlendingMode = bmAdditive;
 
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
     render::RenderOptions options;
     target.Bind();
     renderer.Render(scene, &camera, 800, 600, options);  // uploads
-    target.ReadPixels();                                  // waits for the first frame
+    target.ReadPixels();                                 // waits for the first frame
     const double firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
     const double firstFrameCpu = common::ProcessCpuSeconds();
     const long residentBefore = ResidentKb();
@@ -199,10 +200,11 @@ int main(int argc, char** argv) {
     const long residentGrowth = ResidentKb() - residentBefore;
     std::printf("render_bench: %d frames at 800x600, %lld triangles per frame, %.1f frames per second (goal 150)\n",
                 frames, renderer.TrianglesDrawn(), frames / seconds);
-    std::printf("render_bench: %.2f ms wall and %.2f ms CPU (all threads) per frame; first frame after %.0f ms "
-                "(%.0f ms CPU); load average %s\n",
-                seconds * 1000.0 / frames, cpuSeconds * 1000.0 / frames, firstFrameSeconds * 1000.0,
-                firstFrameCpu * 1000.0, common::LoadAverage().c_str());
+    std::printf(
+        "render_bench: %.2f ms wall and %.2f ms CPU (all threads) per frame; first frame after %.0f ms "
+        "(%.0f ms CPU); load average %s\n",
+        seconds * 1000.0 / frames, cpuSeconds * 1000.0 / frames, firstFrameSeconds * 1000.0, firstFrameCpu * 1000.0,
+        common::LoadAverage().c_str());
     std::printf("render_bench: resident memory grew by %ld KB over the timed frames\n", residentGrowth);
     if (!pngPath.empty() && !render::WriteScreenshot(pngPath, last)) {
         std::fprintf(stderr, "render_bench: cannot write %s\n", pngPath.c_str());

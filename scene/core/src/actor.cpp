@@ -72,8 +72,7 @@ int TGLActor::NextFrameIndex() const {
             if (currentFrame_ > endFrame_ || currentFrame_ <= startFrame_) return endFrame_;
             return currentFrame_ - 1;
         case aamNone:
-        default:
-            return currentFrame_;
+        default: return currentFrame_;
     }
 }
 

@@ -122,10 +122,12 @@ void TBSPMeshObject::CleanupUnusedNodes() {
         auto& group = FaceGroups[static_cast<std::size_t>(i)];
         if (auto* bsp = dynamic_cast<TFGBSPNode*>(group.get())) {
             const int positive = childOf(i, true), negative = childOf(i, false);
-            bsp->PositiveSubNodeIndex =
-                positive && state[static_cast<std::size_t>(positive)] == 2 ? newIndex[static_cast<std::size_t>(positive)] : 0;
-            bsp->NegativeSubNodeIndex =
-                negative && state[static_cast<std::size_t>(negative)] == 2 ? newIndex[static_cast<std::size_t>(negative)] : 0;
+            bsp->PositiveSubNodeIndex = positive && state[static_cast<std::size_t>(positive)] == 2
+                                            ? newIndex[static_cast<std::size_t>(positive)]
+                                            : 0;
+            bsp->NegativeSubNodeIndex = negative && state[static_cast<std::size_t>(negative)] == 2
+                                            ? newIndex[static_cast<std::size_t>(negative)]
+                                            : 0;
         }
         packed.push_back(std::move(group));
     }
@@ -236,7 +238,8 @@ std::vector<TMeshOctree::Triangle> TGLBaseMesh::CollectTriangles() const {
             for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
                 const std::int32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
                 if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
-                triangles.push_back({mesh->Vertices[static_cast<std::size_t>(a)], mesh->Vertices[static_cast<std::size_t>(b)],
+                triangles.push_back({mesh->Vertices[static_cast<std::size_t>(a)],
+                                     mesh->Vertices[static_cast<std::size_t>(b)],
                                      mesh->Vertices[static_cast<std::size_t>(c)]});
             }
         }
@@ -267,7 +270,8 @@ std::vector<int> WeldedVertices(const TMeshObject& mesh) {
     std::vector<std::uint32_t> key;
     for (std::size_t i = 0; i < count; ++i) {
         key.clear();
-        for (const auto* frame : frames) key.insert(key.end(), {bits((*frame)[i].x), bits((*frame)[i].y), bits((*frame)[i].z)});
+        for (const auto* frame : frames)
+            key.insert(key.end(), {bits((*frame)[i].x), bits((*frame)[i].y), bits((*frame)[i].z)});
         weldOf[i] = welded.emplace(key, static_cast<int>(i)).first->second;
     }
     return weldOf;
@@ -285,7 +289,7 @@ void TGLBaseMesh::BuildSilhouetteConnectivityData() {
         // running A→B is paired with one running B→A, and faces left over
         // make open edges. A pair's lit faces then cancel as they should.
         struct EdgeFaces {
-            int a = 0, b = 0;  // a < b
+            int a = 0, b = 0;                    // a < b
             std::vector<int> forward, backward;  // faces running a→b, b→a
         };
         std::map<std::pair<int, int>, std::size_t> edgeIndex;
@@ -303,7 +307,8 @@ void TGLBaseMesh::BuildSilhouetteConnectivityData() {
                     const int to = weldOf[static_cast<std::size_t>(face[static_cast<std::size_t>((e + 1) % 3)])];
                     if (from == to) continue;  // a degenerate face's collapsed side
                     const auto key = std::minmax(from, to);
-                    auto [it, inserted] = edgeIndex.emplace(std::pair<int, int>(key.first, key.second), edgeFaces.size());
+                    auto [it, inserted] =
+                        edgeIndex.emplace(std::pair<int, int>(key.first, key.second), edgeFaces.size());
                     if (inserted) edgeFaces.push_back({key.first, key.second, {}, {}});
                     EdgeFaces& entry = edgeFaces[it->second];
                     (from == entry.a ? entry.forward : entry.backward).push_back(faceNumber);
@@ -312,9 +317,12 @@ void TGLBaseMesh::BuildSilhouetteConnectivityData() {
         }
         for (const EdgeFaces& entry : edgeFaces) {
             const std::size_t pairs = std::min(entry.forward.size(), entry.backward.size());
-            for (std::size_t k = 0; k < pairs; ++k) data.edges.push_back({entry.a, entry.b, entry.forward[k], entry.backward[k]});
-            for (std::size_t k = pairs; k < entry.forward.size(); ++k) data.edges.push_back({entry.a, entry.b, entry.forward[k], -1});
-            for (std::size_t k = pairs; k < entry.backward.size(); ++k) data.edges.push_back({entry.b, entry.a, entry.backward[k], -1});
+            for (std::size_t k = 0; k < pairs; ++k)
+                data.edges.push_back({entry.a, entry.b, entry.forward[k], entry.backward[k]});
+            for (std::size_t k = pairs; k < entry.forward.size(); ++k)
+                data.edges.push_back({entry.a, entry.b, entry.forward[k], -1});
+            for (std::size_t k = pairs; k < entry.backward.size(); ++k)
+                data.edges.push_back({entry.b, entry.a, entry.backward[k], -1});
         }
         connectivity_.push_back(std::move(data));
     }

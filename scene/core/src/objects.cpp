@@ -104,7 +104,8 @@ TMatrix TGLCamera::ViewMatrix() const {
         if (glm::length(toTarget) > 1e-6f) forward = glm::normalize(toTarget);
     }
     glm::vec3 up = glm::normalize(glm::vec3(absolute[1]));
-    if (std::fabs(glm::dot(up, forward)) > 0.999f) up = std::fabs(forward.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    if (std::fabs(glm::dot(up, forward)) > 0.999f)
+        up = std::fabs(forward.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     return glm::lookAt(eye, eye + forward, up);
 }
 

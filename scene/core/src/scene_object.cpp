@@ -102,8 +102,7 @@ void TGLBaseSceneObject::Free() {
     parent_ = nullptr;
     // The token dies now so that references see the object as gone at once.
     lifeToken_.reset();
-    if (scene)
-        scene->Bury(std::move(self));
+    if (scene) scene->Bury(std::move(self));
     // Without a scene nobody can be stepping this object: destroy at once.
 }
 
@@ -181,12 +180,8 @@ void TGLBaseSceneObject::RotateFrame(const TAffineVector& axis, float degrees) {
 }
 
 void TGLBaseSceneObject::Pitch(float degrees) { RotateFrame(LeftVector(), -degrees); }
-void TGLBaseSceneObject::Turn(float degrees) {
-    RotateFrame(SafeNormalize(Up, glm::vec3(0, 1, 0)), -degrees);
-}
-void TGLBaseSceneObject::Roll(float degrees) {
-    RotateFrame(SafeNormalize(Direction, glm::vec3(0, 0, 1)), -degrees);
-}
+void TGLBaseSceneObject::Turn(float degrees) { RotateFrame(SafeNormalize(Up, glm::vec3(0, 1, 0)), -degrees); }
+void TGLBaseSceneObject::Roll(float degrees) { RotateFrame(SafeNormalize(Direction, glm::vec3(0, 0, 1)), -degrees); }
 
 void TGLBaseSceneObject::SetPitchAngle(float degrees) {
     Pitch(degrees - pitchAngle_);

@@ -60,9 +60,8 @@ void TAsyncTimer::ThreadMain() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval_.load());
         // Restart the wait when the timer is switched off or the interval changes.
         const int interval = interval_;
-        const bool interrupted = wake_.wait_until(lock, deadline, [this, interval] {
-            return stopping_ || !enabled_.load() || interval_.load() != interval;
-        });
+        const bool interrupted = wake_.wait_until(
+            lock, deadline, [this, interval] { return stopping_ || !enabled_.load() || interval_.load() != interval; });
         if (!interrupted) due_ = true;
     }
 }

@@ -30,7 +30,8 @@ public:
             const int frames = keepFrames ? surface.frameCount : std::min(surface.frameCount, 1);
             for (int f = 0; f < frames; ++f) {
                 TMeshMorphTarget target;
-                target.Name = f < static_cast<int>(model.frames.size()) ? model.frames[static_cast<std::size_t>(f)].name : "";
+                target.Name =
+                    f < static_cast<int>(model.frames.size()) ? model.frames[static_cast<std::size_t>(f)].name : "";
                 target.Vertices.reserve(vertexCount);
                 target.Normals.reserve(vertexCount);
                 for (int v = 0; v < surface.vertexCount; ++v) {

@@ -41,18 +41,17 @@ TEST_P(FrameArithmetic, StepsFollowTheMode) {
     EXPECT_EQ(endEvents, c.expectedEndEvents);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, FrameArithmetic,
-    ::testing::Values(FrameCase{"none_stays", aamNone, 5, 10, 10, 0},
-                      FrameCase{"loop_start", aamLoop, 0, 10, 11, 0},
-                      FrameCase{"loop_reaches_last", aamLoop, 3, 13, 10, 1},
-                      FrameCase{"loop_wraps", aamLoop, 4, 10, 11, 1},
-                      FrameCase{"loop_two_passes", aamLoop, 7, 13, 10, 2},
-                      FrameCase{"backward_starts_at_end", aamLoopBackward, 0, 13, 12, 0},
-                      FrameCase{"backward_reaches_first", aamLoopBackward, 3, 10, 13, 1},
-                      FrameCase{"backward_wraps_to_end", aamLoopBackward, 4, 13, 12, 1},
-                      FrameCase{"once_stops_at_end", aamPlayOnce, 9, 13, 13, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, FrameArithmetic,
+                         ::testing::Values(FrameCase{"none_stays", aamNone, 5, 10, 10, 0},
+                                           FrameCase{"loop_start", aamLoop, 0, 10, 11, 0},
+                                           FrameCase{"loop_reaches_last", aamLoop, 3, 13, 10, 1},
+                                           FrameCase{"loop_wraps", aamLoop, 4, 10, 11, 1},
+                                           FrameCase{"loop_two_passes", aamLoop, 7, 13, 10, 2},
+                                           FrameCase{"backward_starts_at_end", aamLoopBackward, 0, 13, 12, 0},
+                                           FrameCase{"backward_reaches_first", aamLoopBackward, 3, 10, 13, 1},
+                                           FrameCase{"backward_wraps_to_end", aamLoopBackward, 4, 13, 12, 1},
+                                           FrameCase{"once_stops_at_end", aamPlayOnce, 9, 13, 13, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Actor, FractionRunsBetweenFramesAndCarriesOver) {
     TGLScene scene;
@@ -78,7 +77,7 @@ TEST(Actor, SmoothSwitchBlendsIntoTheNewAnimationAndStaysThere) {
     ASSERT_EQ(actor.CurrentFrame(), 11);
     actor.SwitchToAnimation("IDLE", true);
     EXPECT_EQ(actor.CurrentAnimation(), "IDLE");
-    EXPECT_EQ(actor.CurrentFrame(), 11);  // the old pose ...
+    EXPECT_EQ(actor.CurrentFrame(), 11);    // the old pose ...
     EXPECT_EQ(actor.NextFrameIndex(), 20);  // ... blending into the new first frame
     scene.Progress(0.05, 0.15);
     EXPECT_EQ(actor.CurrentFrame(), 11);

@@ -52,8 +52,8 @@ TEST(BspMesh, CleanupRemovesEmptyBranchesAndRenumbers) {
     root.NegativeSubNodeIndex = 2;
     TFGBSPNode& emptyNode = mesh.AddNode();  // 1: empty, child 3 empty too -> pruned
     emptyNode.PositiveSubNodeIndex = 3;
-    mesh.AddNode().NegativeSubNodeIndex = 4;  // 2: empty but leads to 4 -> kept
-    mesh.AddNode();                           // 3: empty leaf -> pruned
+    mesh.AddNode().NegativeSubNodeIndex = 4;   // 2: empty but leads to 4 -> kept
+    mesh.AddNode();                            // 3: empty leaf -> pruned
     mesh.AddNode().VertexIndices = {0, 1, 2};  // 4: has triangles
     mesh.CleanupUnusedNodes();
     ASSERT_EQ(mesh.FaceGroups.size(), 3u);
@@ -146,7 +146,8 @@ TEST(FreeForm, ConnectivityCopesWithNanAndSignedZeroPositions) {
     TGLFreeForm form;
     TMeshObject& mesh = form.MeshObjects.Add();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    mesh.Vertices = {{0, 0, 0}, {1, 0, 0}, {nan, 1, 0}, {1, 0, 0}, {-0.0f, 0, 0}, {nan, -1, nan}, {nan, 1, 0}, {2, 1, 0}};
+    mesh.Vertices = {{0, 0, 0},     {1, 0, 0},      {nan, 1, 0}, {1, 0, 0},
+                     {-0.0f, 0, 0}, {nan, -1, nan}, {nan, 1, 0}, {2, 1, 0}};
     mesh.AddFaceGroup().VertexIndices = {0, 1, 2, 3, 4, 5, 6, 1, 7};
     form.BuildSilhouetteConnectivityData();
     const TMeshConnectivity& data = form.Connectivity()[0];
@@ -167,8 +168,9 @@ public:
 };
 
 TEST(VectorFiles, ReaderChosenByExtensionAnyCase) {
-    RegisterVectorFileFormat("testmap", "Test maps",
-                             [](TGLBaseMesh& owner) -> std::unique_ptr<TVectorFile> { return std::make_unique<CountingReader>(owner); });
+    RegisterVectorFileFormat("testmap", "Test maps", [](TGLBaseMesh& owner) -> std::unique_ptr<TVectorFile> {
+        return std::make_unique<CountingReader>(owner);
+    });
     const std::string path = testing::WriteText("maps/level.TESTMAP", "12345");
     TGLFreeForm form;
     form.MeshObjects.Add();  // replaced by the load

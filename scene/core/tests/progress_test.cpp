@@ -43,10 +43,9 @@ TEST(Progress, ChildrenLastFirstThenBehavioursEffectsHandler) {
     Logged(a1, "a1x");
     Logged(scene.Objects(), "b");
     scene.Progress(0.1, 0.1);
-    const std::vector<std::string> expected{
-        "b.behaviour",  "b.effect",  "b",                                                 //
-        "a1x.behaviour", "a1x.effect", "a1x", "a1.behaviour", "a1.effect", "a1",          //
-        "a0.behaviour", "a0.effect", "a0",  "a.behaviour",  "a.effect",  "a"};
+    const std::vector<std::string> expected{"b.behaviour",   "b.effect",   "b",                                       //
+                                            "a1x.behaviour", "a1x.effect", "a1x", "a1.behaviour", "a1.effect", "a1",  //
+                                            "a0.behaviour",  "a0.effect",  "a0",  "a.behaviour",  "a.effect",  "a"};
     EXPECT_EQ(g_log, expected);
 }
 
@@ -96,9 +95,9 @@ TEST(Progress, ObjectsFreeThemselvesFromTheirOwnHandler) {
     EXPECT_EQ(bullets.Children(0).Name, "bullet0");
     EXPECT_EQ(bullets.Children(1).Name, "bullet2");
     // Every bullet was stepped exactly once, last first.
-    const std::vector<std::string> expected{"bullet3.behaviour", "bullet3", "bullet3.freeing", "bullet2.behaviour",
-                                            "bullet2", "bullet1.behaviour", "bullet1", "bullet1.freeing",
-                                            "bullet0.behaviour", "bullet0"};
+    const std::vector<std::string> expected{
+        "bullet3.behaviour", "bullet3", "bullet3.freeing", "bullet2.behaviour", "bullet2",
+        "bullet1.behaviour", "bullet1", "bullet1.freeing", "bullet0.behaviour", "bullet0"};
     EXPECT_EQ(g_log, expected);
 }
 

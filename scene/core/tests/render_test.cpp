@@ -128,8 +128,8 @@ TEST_F(RenderTest, LitTexturedCubeShowsItsTextureWhereTheLightFalls) {
 TEST_F(RenderTest, FacesAreLitOnTheSideTheCameraSees) {
     struct Case {
         const char* name;
-        bool facesCamera;   // wound counter-clockwise as the camera sees it
-        float normalZ;      // +1 towards the camera and the light
+        bool facesCamera;  // wound counter-clockwise as the camera sees it
+        float normalZ;     // +1 towards the camera and the light
         TFaceCulling culling;
         int minRed, maxRed;
     };
@@ -298,8 +298,8 @@ TEST_F(RenderTest, InterleavedFaceGroupsKeepTheirMaterials) {
     for (int column = 0; column < 4; ++column) {
         const float left = static_cast<float>(column) * 2 - 4;
         const int base = static_cast<int>(mesh.Vertices.size());
-        for (const glm::vec3 corner : {glm::vec3(left, -2, 0), glm::vec3(left + 2, -2, 0), glm::vec3(left + 2, 2, 0),
-                                       glm::vec3(left, 2, 0)}) {
+        for (const glm::vec3 corner :
+             {glm::vec3(left, -2, 0), glm::vec3(left + 2, -2, 0), glm::vec3(left + 2, 2, 0), glm::vec3(left, 2, 0)}) {
             mesh.Vertices.push_back(corner);
             mesh.Normals.emplace_back(0, 0, 1);
             mesh.TexCoords.emplace_back(0.5f, 0.5f);

@@ -49,7 +49,9 @@ TEST(AnimatedSprite, EndReportComesBeforeEachStepAtTheLastFrame) {
     sprite.SetAnimationIndex(0);
     std::vector<std::string> events;
     sprite.OnFrameChanged = [&](TGLAnimatedSprite& s) { events.push_back("frame" + std::to_string(s.CurrentFrame())); };
-    sprite.OnEndFrameReached = [&](TGLAnimatedSprite& s) { events.push_back("end" + std::to_string(s.CurrentFrame())); };
+    sprite.OnEndFrameReached = [&](TGLAnimatedSprite& s) {
+        events.push_back("end" + std::to_string(s.CurrentFrame()));
+    };
     for (int i = 1; i <= 3; ++i) scene.Progress(0.1, 0.1 * i);
     const std::vector<std::string> expected{"frame4", "end4", "frame4", "end4", "frame4"};
     EXPECT_EQ(events, expected);

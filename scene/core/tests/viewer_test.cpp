@@ -86,8 +86,11 @@ std::vector<int> InkIn(const formats::Image& picture, const TBoxRect& area, int 
     std::vector<int> ink;
     for (int y = area.y; y < area.y + area.h; ++y)
         for (int x = area.x; x < area.x + area.w; ++x)
-            ink.push_back(std::abs(picture.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                                                   static_cast<std::size_t>(x)) * 4] - paper));
+            ink.push_back(
+                std::abs(picture.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                                         static_cast<std::size_t>(x)) *
+                                        4] -
+                         paper));
     return ink;
 }
 
@@ -99,7 +102,9 @@ std::vector<int> ExpectedInk(const formats::Image& text, const TBoxRect& area, i
         for (int x = 0; x < area.w; ++x) {
             const int alpha = x < text.width && y < text.height
                                   ? text.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(text.width) +
-                                                 static_cast<std::size_t>(x)) * 4 + 3]
+                                                 static_cast<std::size_t>(x)) *
+                                                    4 +
+                                                3]
                                   : 0;
             ink.push_back(std::abs(colour - paper) * alpha / 255);
         }
@@ -138,7 +143,8 @@ TEST(MessageBox, ShowsTheCyrillicTextAndCaptionInTheShippedFace) {
     // The text area holds exactly the face's rendering of the text, black on
     // the box's paper (240).
     const int paper = picture.pixels[(static_cast<std::size_t>(frame.y + frame.h - 3) * kPictureWidth +
-                                      static_cast<std::size_t>(frame.x + 3)) * 4];
+                                      static_cast<std::size_t>(frame.x + 3)) *
+                                     4];
     const std::vector<int> drawn = InkIn(picture, box.TextArea(), paper);
     render::TTextStyle body;
     const formats::Image died = render::DrawTextPicture(kDied, body);
@@ -159,16 +165,19 @@ TEST(MessageBox, ShowsTheCyrillicTextAndCaptionInTheShippedFace) {
     const formats::Image caption = render::DrawTextPicture(kCaption, captionStyle);
     int captionInk = 0;
     const TBoxRect& bar = box.CaptionArea();
-    for (int v : InkIn(picture, bar, picture.pixels[(static_cast<std::size_t>(bar.y + 1) * kPictureWidth +
-                                                      static_cast<std::size_t>(bar.x + bar.w - 2)) * 4]))
+    for (int v : InkIn(picture, bar,
+                       picture.pixels[(static_cast<std::size_t>(bar.y + 1) * kPictureWidth +
+                                       static_cast<std::size_t>(bar.x + bar.w - 2)) *
+                                      4]))
         captionInk += v > 100;
     EXPECT_GT(captionInk, caption.width) << "the caption is written on its bar";
 }
 
 TEST(MessageBox, ALongTextWrapsInsideThePicture) {
     const std::string longText(300, 'x');
-    const std::string words = "Cannot open file /a/rather/long/path/to/the/game/folder/Models/tumbrix.md3 because "
-                              "it is missing or cannot be read";
+    const std::string words =
+        "Cannot open file /a/rather/long/path/to/the/game/folder/Models/tumbrix.md3 because "
+        "it is missing or cannot be read";
     for (const std::string& text : {longText, words}) {
         const TMessageBox box(kCaption, text, 320, 240);
         EXPECT_GE(box.Frame().x, 0);
@@ -184,8 +193,8 @@ TEST(MessageBox, ClosesOnTheReleaseOfAKeyPressedWhileOpenOrOnAClickOnOk) {
     enum Kind { Down, Up, Repeat, Press, Release };
     struct Input {
         Kind kind;
-        K key;            // for Down, Up, Repeat
-        bool onButton;    // for Press, Release
+        K key;          // for Down, Up, Repeat
+        bool onButton;  // for Press, Release
     };
     struct Case {
         const char* what;

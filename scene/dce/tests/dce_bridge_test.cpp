@@ -58,16 +58,15 @@ TEST_F(FallingBall, CollisionEventNamesTheSceneObjects) {
     std::vector<TGLBaseSceneObject*> hits;
     dce::TGLDCEDynamicBehaviour* sender = nullptr;
     dce::TGLDCEDynamicBehaviour& behaviour = dce::GetOrCreateDCEDynamicBehaviour(ball);
-    behaviour.SetOnCollision([&](dce::TGLDCEDynamicBehaviour& from, TGLBaseSceneObject* hit,
-                                 const physics::TDCECollision&) {
-        sender = &from;
-        hits.push_back(hit);
-    });
-    std::vector<std::pair<TGLBaseSceneObject*, TGLBaseSceneObject*>> managerPairs;
-    manager.OnCollision = dce::MakeDCEManagerEvent(
-        [&](physics::TGLDCEManager&, TGLBaseSceneObject& a, TGLBaseSceneObject& b, const physics::TDCECollision&) {
-            managerPairs.emplace_back(&a, &b);
+    behaviour.SetOnCollision(
+        [&](dce::TGLDCEDynamicBehaviour& from, TGLBaseSceneObject* hit, const physics::TDCECollision&) {
+            sender = &from;
+            hits.push_back(hit);
         });
+    std::vector<std::pair<TGLBaseSceneObject*, TGLBaseSceneObject*>> managerPairs;
+    manager.OnCollision =
+        dce::MakeDCEManagerEvent([&](physics::TGLDCEManager&, TGLBaseSceneObject& a, TGLBaseSceneObject& b,
+                                     const physics::TDCECollision&) { managerPairs.emplace_back(&a, &b); });
     Run(100);
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(sender, &behaviour);
@@ -100,7 +99,7 @@ TEST(CollisionBridge, EventHandsBackTheSceneObjectsOfATouchingPair) {
     auto& gem = scene.Objects().AddNewChild<TGLDummyCube>();
     auto& farGem = scene.Objects().AddNewChild<TGLDummyCube>();
     player.Position = {10.0f, 0.0f, 0.0f};
-    gem.Position = {10.4f, 0.3f, 0.0f};    // inside the unit cube
+    gem.Position = {10.4f, 0.3f, 0.0f};     // inside the unit cube
     farGem.Position = {10.6f, 0.0f, 0.0f};  // just outside it
     physics::TGLBCollision& playerMember = dce::GetOrCreateCollision(player);
     playerMember.BoundingMode = physics::cbmCube;

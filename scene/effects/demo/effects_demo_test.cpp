@@ -129,7 +129,8 @@ protected:
     }
 
     int Brightness(const glm::vec3& world) const {
-        const glm::vec4 clip = camera_->ProjectionMatrix(kWidth, kHeight) * camera_->ViewMatrix() * glm::vec4(world, 1.0f);
+        const glm::vec4 clip =
+            camera_->ProjectionMatrix(kWidth, kHeight) * camera_->ViewMatrix() * glm::vec4(world, 1.0f);
         const int x = std::clamp(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kWidth), 0, kWidth - 1);
         const int y = std::clamp(static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kHeight), 0, kHeight - 1);
         const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
@@ -194,7 +195,8 @@ TEST_F(EffectsDemo, BodyWalksJumpsAndSlidesWithSmokeAndAShadow) {
     Step(10);
     EXPECT_FLOAT_EQ(body_->Position.x, stoppedX);
     Picture("5_stopped");
-    std::printf("walked %.2f, jump peak %.2f above the floor, stopped at x %.2f\n", walked, highest_ - groundY, stoppedX);
+    std::printf("walked %.2f, jump peak %.2f above the floor, stopped at x %.2f\n", walked, highest_ - groundY,
+                stoppedX);
 }
 
 }  // namespace

@@ -31,8 +31,7 @@ TGLParticleFXManager::~TGLParticleFXManager() {
 void TGLParticleFXManager::SetCadencer(TGLCadencer* cadencer) {
     if (cadencer_) cadencer_->Unsubscribe(this);
     cadencer_ = cadencer;
-    if (cadencer_)
-        cadencer_->Subscribe(this, [this](TGLCadencer&, double deltaTime, double) { Progress(deltaTime); });
+    if (cadencer_) cadencer_->Subscribe(this, [this](TGLCadencer&, double deltaTime, double) { Progress(deltaTime); });
 }
 
 void TGLParticleFXManager::SetRenderer(TGLParticleFXRenderer* renderer) {
@@ -133,7 +132,8 @@ const formats::Image& TGLPerlinPFXManager::SpriteImage() {
     return image_;
 }
 
-std::vector<TParticleRef> BackToFrontOrder(const std::vector<TGLParticleFXManager*>& managers, const TMatrix& viewMatrix) {
+std::vector<TParticleRef> BackToFrontOrder(const std::vector<TGLParticleFXManager*>& managers,
+                                           const TMatrix& viewMatrix) {
     std::vector<std::pair<float, TParticleRef>> keyed;
     for (std::size_t m = 0; m < managers.size(); ++m) {
         const auto& particles = managers[m]->Particles();

@@ -34,14 +34,16 @@ TPerlinNoise::TPerlinNoise(std::uint32_t seed) {
     std::array<std::uint8_t, 256> base{};
     std::iota(base.begin(), base.end(), std::uint8_t{0});
     TEffectsRandom random(seed);
-    for (int i = 255; i > 0; --i) std::swap(base[static_cast<std::size_t>(i)], base[random.NextBits() % static_cast<std::uint32_t>(i + 1)]);
+    for (int i = 255; i > 0; --i)
+        std::swap(base[static_cast<std::size_t>(i)], base[random.NextBits() % static_cast<std::uint32_t>(i + 1)]);
     for (std::size_t i = 0; i < 512; ++i) permutation_[i] = base[i & 255];
 }
 
 float TPerlinNoise::Noise(float x, float y) const {
     if (!std::isfinite(x) || !std::isfinite(y)) return 0.0f;
     const float fx = std::floor(x), fy = std::floor(y);
-    const int xi = static_cast<int>(static_cast<long long>(fx) & 255), yi = static_cast<int>(static_cast<long long>(fy) & 255);
+    const int xi = static_cast<int>(static_cast<long long>(fx) & 255),
+              yi = static_cast<int>(static_cast<long long>(fy) & 255);
     const float dx = x - fx, dy = y - fy;
     auto hash = [this](int a, int b) {
         return permutation_[static_cast<std::size_t>(permutation_[static_cast<std::size_t>(a)] + b)];
@@ -99,7 +101,9 @@ formats::Image MakePerlinSpriteImage(const TPerlinSpriteSettings& settings) {
             float intensity = falloff * (1.0f - amplitude * n) * brightness;
             intensity = std::pow(std::clamp(intensity, 0.0f, 1.0f), 1.0f / gamma);
             const auto byte = static_cast<std::uint8_t>(std::lround(intensity * 255.0f));
-            std::uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                                                 static_cast<std::size_t>(x)) *
+                                                4];
             pixel[0] = pixel[1] = pixel[2] = 255;
             pixel[3] = byte;
         }

@@ -24,7 +24,8 @@ TGLShadowVolumeLight& TGLShadowVolume::AddLight(TGLLightSource* light) {
     return Lights.back();
 }
 
-TGLShadowVolumeCaster& TGLShadowVolume::AddCaster(TGLBaseMesh& caster, float effectiveRadius, TGLShadowCastingMode mode) {
+TGLShadowVolumeCaster& TGLShadowVolume::AddCaster(TGLBaseMesh& caster, float effectiveRadius,
+                                                  TGLShadowCastingMode mode) {
     Occluders.push_back({});
     Occluders.back().Caster = &caster;
     Occluders.back().EffectiveRadius = effectiveRadius;
@@ -85,7 +86,9 @@ std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connect
         const float d = glm::dot(normal, towardsLight);
         lit[f] = std::isfinite(d) && d > 0.0f ? 1 : 0;
     }
-    auto isLit = [&](int face) { return face >= 0 && static_cast<std::size_t>(face) < lit.size() && lit[static_cast<std::size_t>(face)]; };
+    auto isLit = [&](int face) {
+        return face >= 0 && static_cast<std::size_t>(face) < lit.size() && lit[static_cast<std::size_t>(face)];
+    };
     std::vector<TSilhouetteSegment> result;
     for (const TSilhouetteEdge& edge : connectivity.edges) {
         if (!valid(edge.vertexA) || !valid(edge.vertexB)) continue;
@@ -192,8 +195,8 @@ std::optional<TScissorRect> ProjectedBoxRect(const TAffineVector& boxMin, const 
                                              const TMatrix& viewProjection, int viewWidth, int viewHeight) {
     TScreenBound bound(viewProjection, viewWidth, viewHeight);
     for (int corner = 0; corner < 8; ++corner)
-        bound.Add({corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y,
-                   corner & 4 ? boxMax.z : boxMin.z, 1.0f});
+        bound.Add({corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y, corner & 4 ? boxMax.z : boxMin.z,
+                   1.0f});
     return bound.Rect();
 }
 
@@ -206,7 +209,8 @@ std::optional<TScissorRect> IntersectRects(const TScissorRect& a, const TScissor
 
 namespace {
 
-void GrowByMeshes(const TGLBaseSceneObject& object, const TMatrix& world, TAffineVector& lo, TAffineVector& hi, bool& any) {
+void GrowByMeshes(const TGLBaseSceneObject& object, const TMatrix& world, TAffineVector& lo, TAffineVector& hi,
+                  bool& any) {
     if (const auto* mesh = dynamic_cast<const TGLBaseMesh*>(&object))
         for (const auto& meshObject : mesh->MeshObjects)
             for (const TAffineVector& v : meshObject->Vertices) {

@@ -9,8 +9,7 @@ namespace scene::effects {
 
 TAffineVector DispersionVector(TGLSourcePFXDispersionMode mode, TEffectsRandom& random) {
     switch (mode) {
-        case sdmFast:
-            return {random.NextSigned(), random.NextSigned(), random.NextSigned()};
+        case sdmFast: return {random.NextSigned(), random.NextSigned(), random.NextSigned()};
         case sdmIsotropic: {
             // Rejection keeps the ball uniform; the bound keeps it finite.
             for (int tries = 0; tries < 32; ++tries) {
@@ -74,10 +73,12 @@ void TGLSourcePFXEffect::Emit(const TMatrix& ownerMatrix) {
     TAffineVector position = PositionMode == spmRelative ? origin + axes * (InitialPosition * EffectScale)
                                                          : origin + InitialPosition * EffectScale;
     if (PositionDispersion != 0.0f)
-        position += DispersionVector(DispersionMode, random) * PositionDispersionRange * (PositionDispersion * EffectScale);
+        position +=
+            DispersionVector(DispersionMode, random) * PositionDispersionRange * (PositionDispersion * EffectScale);
     TAffineVector velocity = VelocityMode == svmRelative ? axes * InitialVelocity : InitialVelocity;
     velocity *= EffectScale;
-    if (VelocityDispersion != 0.0f) velocity += DispersionVector(DispersionMode, random) * (VelocityDispersion * EffectScale);
+    if (VelocityDispersion != 0.0f)
+        velocity += DispersionVector(DispersionMode, random) * (VelocityDispersion * EffectScale);
     const float rotation = RotationDispersion != 0.0f ? random.NextSigned() * RotationDispersion : 0.0f;
     manager_->CreateParticle(position, velocity, rotation, EffectScale);
 }

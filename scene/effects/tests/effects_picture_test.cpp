@@ -108,8 +108,8 @@ TEST_F(EffectsPictureTest, ParticlesTrailAMovingSourceAndFadeAfterTheirLife) {
     const Rgb start = AtWorld({-20, 0, 0});
     EXPECT_GT(head.Sum(), 150);
     EXPECT_GT(middle.Sum(), 150);
-    EXPECT_GE(head.r, head.b);  // warm smoke
-    EXPECT_LT(start.Sum(), 10);  // emitted more than a second ago: gone
+    EXPECT_GE(head.r, head.b);       // warm smoke
+    EXPECT_LT(start.Sum(), 10);      // emitted more than a second ago: gone
     EXPECT_LT(At(64, 4).Sum(), 10);  // far from the path
 
     // Hidden, the source stops; after a life time the picture is empty.

@@ -303,7 +303,7 @@ TEST(DrawOrderTest, ParticlesOfAllManagersGoFarthestFirst) {
     smoke.CreateParticle({0, 0, -50}, {0, 0, 0}, 0, 1);
     sparks.CreateParticle({3, 0, -20}, {0, 0, 0}, 0, 1);
     sparks.CreateParticle({0, 0, 5}, {0, 0, 0}, 0, 1);  // behind the eye
-    TGLCamera camera;  // at the origin looking down -z
+    TGLCamera camera;                                   // at the origin looking down -z
     camera.Direction = {0, 0, -1};
     const auto order = BackToFrontOrder({&smoke, &sparks}, camera.ViewMatrix());
     ASSERT_EQ(order.size(), 4u);

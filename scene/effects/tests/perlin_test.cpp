@@ -10,7 +10,8 @@ namespace scene::effects {
 namespace {
 
 int Alpha(const formats::Image& image, int x, int y) {
-    return image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4 + 3];
+    return image.pixels
+        [(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4 + 3];
 }
 
 TEST(PerlinNoiseTest, IsZeroOnTheGridBoundedAndSeeded) {

@@ -27,14 +27,17 @@ void AddCube(TGLBaseMesh& form, float half) {
         const glm::vec3 u = std::fabs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
         const glm::vec3 v = glm::cross(n, u);
         const int base = static_cast<int>(mesh.Vertices.size());
-        for (const glm::vec3& corner : {n - u - v, n + u - v, n + u + v, n - u + v}) mesh.Vertices.push_back(corner * half);
+        for (const glm::vec3& corner : {n - u - v, n + u - v, n + u + v, n - u + v})
+            mesh.Vertices.push_back(corner * half);
         group.VertexIndices.insert(group.VertexIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 }
 
 // Segments joined end to start make closed loops: count segments per loop.
 bool FormsClosedLoop(const std::vector<TSilhouetteSegment>& edges) {
-    auto key = [](const glm::vec3& p) { return std::tuple(std::lround(p.x * 100), std::lround(p.y * 100), std::lround(p.z * 100)); };
+    auto key = [](const glm::vec3& p) {
+        return std::tuple(std::lround(p.x * 100), std::lround(p.y * 100), std::lround(p.z * 100));
+    };
     std::map<std::tuple<long, long, long>, int> starts, ends;
     for (const auto& e : edges) {
         ++starts[key(e.a)];
@@ -69,10 +72,10 @@ TEST_F(SilhouetteTest, OutlineDependsOnWhereTheLightIs) {
         std::size_t edges;
     };
     const Case cases[] = {
-        {"above", {0, 10, 0, 1}, 4},         // the top square
-        {"corner", {10, 10, 10, 1}, 6},      // three faces lit: a hexagon
-        {"edge-on", {10, 10, 0, 1}, 6},      // two faces lit: an L outline
-        {"parallel down", {0, -1, 0, 0}, 4}, // a sun straight above
+        {"above", {0, 10, 0, 1}, 4},          // the top square
+        {"corner", {10, 10, 10, 1}, 6},       // three faces lit: a hexagon
+        {"edge-on", {10, 10, 0, 1}, 6},       // two faces lit: an L outline
+        {"parallel down", {0, -1, 0, 0}, 4},  // a sun straight above
     };
     for (const Case& c : cases) {
         const auto edges = Edges(c.light);
@@ -157,14 +160,10 @@ TEST(CasterTest, CastingModesFollowTheVisibilityTheyName) {
         bool parentVisible, selfVisible, casts;
     };
     const Case cases[] = {
-        {scmAlways, false, false, true},
-        {scmVisible, false, true, true},
-        {scmVisible, true, false, false},
-        {scmRecursivelyVisible, false, true, false},
-        {scmRecursivelyVisible, true, true, true},
-        {scmParentVisible, true, false, true},
-        {scmParentVisible, false, true, false},
-        {scmParentRecursivelyVisible, true, false, true},
+        {scmAlways, false, false, true},           {scmVisible, false, true, true},
+        {scmVisible, true, false, false},          {scmRecursivelyVisible, false, true, false},
+        {scmRecursivelyVisible, true, true, true}, {scmParentVisible, true, false, true},
+        {scmParentVisible, false, true, false},    {scmParentRecursivelyVisible, true, false, true},
     };
     for (const Case& c : cases) {
         parent.Visible = c.parentVisible;
@@ -244,7 +243,8 @@ TEST(ShadowGeometry, RectanglesIntersect) {
 
 // Where a segment meets a convex planar polygon (finite points): nothing, or
 // how far the meeting point lies inside the outline (to skip grazes).
-std::optional<float> SegmentMeetsPolygon(const glm::vec3& p, const glm::vec3& q, const std::vector<glm::vec3>& polygon) {
+std::optional<float> SegmentMeetsPolygon(const glm::vec3& p, const glm::vec3& q,
+                                         const std::vector<glm::vec3>& polygon) {
     glm::vec3 normal(0.0f);
     for (std::size_t i = 0; i < polygon.size(); ++i)  // Newell's normal: sound for any convex outline
         normal += glm::cross(polygon[i], polygon[(i + 1) % polygon.size()]);
@@ -302,7 +302,8 @@ TEST(ShadowGeometry, CutSidesMeetSegmentsInTheBoxLikeWholeOnes) {
     int meetings = 0, compared = 0;
     for (int trial = 0; trial < 4000; ++trial) {
         const glm::vec3 light(around(random), around(random), around(random));
-        const glm::vec3 a(caster(random), caster(random), caster(random)), b(caster(random), caster(random), caster(random));
+        const glm::vec3 a(caster(random), caster(random), caster(random)),
+            b(caster(random), caster(random), caster(random));
         const glm::vec3 da = glm::normalize(a - light), db = glm::normalize(b - light);
         if (glm::dot(da, db) < -0.9f || glm::distance(a, b) < 0.1f) continue;
         const TSideQuad quad = ExtrudeSide({a, b}, TVector(light, 1.0f));
@@ -312,7 +313,8 @@ TEST(ShadowGeometry, CutSidesMeetSegmentsInTheBoxLikeWholeOnes) {
         for (int i = 0; i < count; ++i) cut.emplace_back(TAffineVector(out[i]) / out[i].w);
         const std::vector<glm::vec3> whole = {b, a, a + da * 1e4f, b + db * 1e4f};
         for (int s = 0; s < 20; ++s) {
-            const glm::vec3 p(inBox(random), inBox(random), inBox(random)), q(inBox(random), inBox(random), inBox(random));
+            const glm::vec3 p(inBox(random), inBox(random), inBox(random)),
+                q(inBox(random), inBox(random), inBox(random));
             const auto wholeMeets = SegmentMeetsPolygon(p, q, whole);
             const auto cutMeets = cut.size() >= 3 ? SegmentMeetsPolygon(p, q, cut) : std::nullopt;
             if ((wholeMeets && *wholeMeets < 1e-2f) || (cutMeets && *cutMeets < 1e-2f)) continue;  // a graze

@@ -30,10 +30,11 @@ std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t keep)
 
 void WriteMeshes(const fs::path& root) {
     Write(root, "md3", "two_frames.md3", fx::MakeMd3().bytes);
-    Write(root, "md3", "two_surfaces.md3",
-          fx::MakeMd3({.frames = 1, .tagNames = {"tag_flash"}, .surfaces = 2, .vertices = 4,
-                       .triangles = {{0, 1, 2}, {0, 2, 3}}})
-              .bytes);
+    Write(
+        root, "md3", "two_surfaces.md3",
+        fx::MakeMd3(
+            {.frames = 1, .tagNames = {"tag_flash"}, .surfaces = 2, .vertices = 4, .triangles = {{0, 1, 2}, {0, 2, 3}}})
+            .bytes);
     Write(root, "md3", "no_tags.md3", fx::MakeMd3({.frames = 3, .tagNames = {}}).bytes);
     Write(root, "md3", "cut.md3", Cut(fx::MakeMd3().bytes, 300));
     Write(root, "mesh3ds", "cube.3ds", fx::Make3ds(true));
@@ -53,24 +54,51 @@ void WritePictures(const fs::path& root) {
     Write(root, "tga", "rle_grey.tga", fx::MakeTga(11, 2, 1, 8, 0x20, {0x81, 77}));
 
     const std::vector<std::array<std::uint8_t, 3>> palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    Write(root, "bmp", "rgb24.bmp", fx::MakeBmp({.pixels = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}}));
-    Write(root, "bmp", "top_down32.bmp", fx::MakeBmp({.width = 1, .height = -1, .bitsPerPixel = 32, .pixels = {1, 2, 3, 4}}));
+    Write(root, "bmp", "rgb24.bmp",
+          fx::MakeBmp({.pixels = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}}));
+    Write(root, "bmp", "top_down32.bmp",
+          fx::MakeBmp({.width = 1, .height = -1, .bitsPerPixel = 32, .pixels = {1, 2, 3, 4}}));
     Write(root, "bmp", "fields565.bmp",
-          fx::MakeBmp({.width = 2, .height = 1, .bitsPerPixel = 16, .compression = 3,
-                       .masks = {0xF800, 0x07E0, 0x001F}, .pixels = {0xE0, 0x07, 0x00, 0xF8}}));
+          fx::MakeBmp({.width = 2,
+                       .height = 1,
+                       .bitsPerPixel = 16,
+                       .compression = 3,
+                       .masks = {0xF800, 0x07E0, 0x001F},
+                       .pixels = {0xE0, 0x07, 0x00, 0xF8}}));
     Write(root, "bmp", "v5_alpha.bmp",
-          fx::MakeBmp({.width = 1, .height = 1, .bitsPerPixel = 32, .compression = 3, .infoSize = 124,
-                       .masks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, .pixels = {255, 0, 0, 64}}));
-    Write(root, "bmp", "mono.bmp", fx::MakeBmp({.width = 3, .height = 1, .bitsPerPixel = 1,
-                                                .palette = {{0, 0, 0}, {255, 255, 255}}, .pixels = {0xA0, 0, 0, 0}}));
-    Write(root, "bmp", "core8.bmp", fx::MakeBmp({.width = 2, .height = 1, .bitsPerPixel = 8, .infoSize = 12,
-                                                 .palette = palette, .pixels = {3, 1, 0, 0}}));
+          fx::MakeBmp({.width = 1,
+                       .height = 1,
+                       .bitsPerPixel = 32,
+                       .compression = 3,
+                       .infoSize = 124,
+                       .masks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+                       .pixels = {255, 0, 0, 64}}));
+    Write(root, "bmp", "mono.bmp",
+          fx::MakeBmp({.width = 3,
+                       .height = 1,
+                       .bitsPerPixel = 1,
+                       .palette = {{0, 0, 0}, {255, 255, 255}},
+                       .pixels = {0xA0, 0, 0, 0}}));
+    Write(
+        root, "bmp", "core8.bmp",
+        fx::MakeBmp(
+            {.width = 2, .height = 1, .bitsPerPixel = 8, .infoSize = 12, .palette = palette, .pixels = {3, 1, 0, 0}}));
     Write(root, "bmp", "rle8.bmp",
-          fx::MakeBmp({.width = 3, .height = 2, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 4,
-                       .palette = palette, .pixels = {2, 1, 1, 2, 0, 0, 0, 3, 3, 2, 1, 0, 0, 2, 1, 0, 0, 1}}));
+          fx::MakeBmp({.width = 3,
+                       .height = 2,
+                       .bitsPerPixel = 8,
+                       .compression = 1,
+                       .coloursUsed = 4,
+                       .palette = palette,
+                       .pixels = {2, 1, 1, 2, 0, 0, 0, 3, 3, 2, 1, 0, 0, 2, 1, 0, 0, 1}}));
     Write(root, "bmp", "rle4.bmp",
-          fx::MakeBmp({.width = 4, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 4,
-                       .palette = palette, .pixels = {2, 0x12, 0, 3, 0x31, 0x00, 0, 1}}));
+          fx::MakeBmp({.width = 4,
+                       .height = 1,
+                       .bitsPerPixel = 4,
+                       .compression = 2,
+                       .coloursUsed = 4,
+                       .palette = palette,
+                       .pixels = {2, 0x12, 0, 3, 0x31, 0x00, 0, 1}}));
 
     std::vector<std::uint8_t> rgb;
     for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {std::uint8_t(i * 4), std::uint8_t(255 - i * 4), 90});

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const Md3Model model = ParseMd3(bytes, "fuzz.md3");
         for (const Md3Surface& surface : model.surfaces) {
-            if (surface.vertices.size() != std::size_t(surface.frameCount) * std::size_t(surface.vertexCount)) std::abort();
+            if (surface.vertices.size() != std::size_t(surface.frameCount) * std::size_t(surface.vertexCount))
+                std::abort();
             for (const auto& triangle : surface.triangles) {
                 for (const std::uint32_t index : triangle) {
                     if (index >= std::uint32_t(surface.vertexCount)) std::abort();

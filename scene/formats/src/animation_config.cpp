@@ -104,8 +104,7 @@ AnimationConfig ParseAnimationConfig(std::string_view text, const std::string& f
 AnimationConfig LoadAnimationConfig(const std::string& path) {
     const auto bytes = common::ReadFileBytes(path);
     if (!bytes) throw MissingFileError(CannotOpenMessage(path));
-    return ParseAnimationConfig(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                                path);
+    return ParseAnimationConfig(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
 }
 
 }  // namespace scene::formats

@@ -67,7 +67,8 @@ private:
 
     void readHeaders() {
         common::ByteReader in(bytes_);
-        if (bytes_.size() < kFileHeaderSize + 4) fail("truncated BMP header (" + std::to_string(bytes_.size()) + " bytes)");
+        if (bytes_.size() < kFileHeaderSize + 4)
+            fail("truncated BMP header (" + std::to_string(bytes_.size()) + " bytes)");
         if (in.u8() != 'B' || in.u8() != 'M') fail("not a BMP file (no BM signature)");
         in.u32le();  // file size, often wrong in practice
         in.u32le();  // reserved
@@ -147,7 +148,8 @@ private:
         if (header_.infoSize == kCoreHeaderSize && header_.pixelOffset > paletteStart) {
             // The oldest header has no count: the palette fills the gap
             // before the pixels, up to the depth's capacity.
-            count = std::min<std::uint32_t>(capacity, static_cast<std::uint32_t>((header_.pixelOffset - paletteStart) / 3));
+            count =
+                std::min<std::uint32_t>(capacity, static_cast<std::uint32_t>((header_.pixelOffset - paletteStart) / 3));
         }
         if (count > capacity) {
             fail("palette count " + std::to_string(count) + " is more than a " + std::to_string(header_.bitsPerPixel) +
@@ -156,7 +158,8 @@ private:
         const std::size_t entrySize = header_.infoSize == kCoreHeaderSize ? 3 : 4;
         common::ByteReader in(bytes_);
         in.seek(paletteStart);
-        if (!in.has(count * entrySize)) fail("palette of " + std::to_string(count) + " colours runs past the end of the file");
+        if (!in.has(count * entrySize))
+            fail("palette of " + std::to_string(count) + " colours runs past the end of the file");
         palette_.fill(Rgba{});
         for (std::uint32_t i = 0; i < count; ++i) {
             Rgba& entry = palette_[i];
@@ -209,7 +212,8 @@ private:
             value = std::uint32_t(row[ux * 2]) | std::uint32_t(row[ux * 2 + 1]) << 8;
         } else {
             const std::uint8_t* p = row + ux * 4;
-            value = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+            value =
+                std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
         }
         Rgba colour{red.take(value), green.take(value), blue.take(value), 255};
         if (alpha.mask != 0) colour.a = alpha.take(value);

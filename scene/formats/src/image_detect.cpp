@@ -11,7 +11,8 @@ ImageFormat DetectImageFormat(std::span<const std::uint8_t> bytes, const std::st
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ImageFormat::Bmp;
     // TGA has no signature of its own.
     if (common::EndsWithIgnoreCase(fileName, ".tga")) return ImageFormat::Tga;
-    if (common::EndsWithIgnoreCase(fileName, ".jpg") || common::EndsWithIgnoreCase(fileName, ".jpeg")) return ImageFormat::Jpeg;
+    if (common::EndsWithIgnoreCase(fileName, ".jpg") || common::EndsWithIgnoreCase(fileName, ".jpeg"))
+        return ImageFormat::Jpeg;
     if (common::EndsWithIgnoreCase(fileName, ".bmp")) return ImageFormat::Bmp;
     return ImageFormat::Unknown;
 }

@@ -40,8 +40,7 @@ struct TgaHeader {
 
 class TgaDecoder {
 public:
-    TgaDecoder(std::span<const std::uint8_t> bytes, const std::string& fileName)
-        : in_(bytes), fileName_(fileName) {}
+    TgaDecoder(std::span<const std::uint8_t> bytes, const std::string& fileName) : in_(bytes), fileName_(fileName) {}
 
     Image decode() {
         readHeader();
@@ -55,8 +54,8 @@ public:
             fail("pixel data runs past the end of the file");
         }
         if (header_.compressed() && std::int64_t(in_.remaining()) * kMaxRunLength < pixelCount) {
-            fail("too little RLE data for a " + std::to_string(header_.width) + " x " +
-                 std::to_string(header_.height) + " picture");
+            fail("too little RLE data for a " + std::to_string(header_.width) + " x " + std::to_string(header_.height) +
+                 " picture");
         }
         image_ = MakeImage(header_.width, header_.height, fileName_);
         if (header_.compressed()) {
@@ -97,8 +96,10 @@ private:
         const int bits = header_.bitsPerPixel;
         switch (header_.kind()) {
             case PixelKind::Mapped:
-                if (header_.colourMapType != 1 || header_.mapLength == 0) fail("colour-mapped picture without a colour map");
-                if (bits != 8 && bits != 16) fail("colour-mapped picture with " + std::to_string(bits) + "-bit indices");
+                if (header_.colourMapType != 1 || header_.mapLength == 0)
+                    fail("colour-mapped picture without a colour map");
+                if (bits != 8 && bits != 16)
+                    fail("colour-mapped picture with " + std::to_string(bits) + "-bit indices");
                 if (!IsColourDepth(header_.mapEntryBits)) {
                     fail("unsupported colour-map entry size " + std::to_string(header_.mapEntryBits));
                 }

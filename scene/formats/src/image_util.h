@@ -32,7 +32,8 @@ struct Rgba {
 
 inline void PutPixel(Image& image, int x, int y, Rgba colour) {
     std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                     static_cast<std::size_t>(x)) * 4];
+                                     static_cast<std::size_t>(x)) *
+                                    4];
     p[0] = colour.r;
     p[1] = colour.g;
     p[2] = colour.b;

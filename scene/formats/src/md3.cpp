@@ -113,7 +113,8 @@ public:
 private:
     [[noreturn]] void fail(const std::string& what) const { throw FormatError(fileName_ + ": " + what); }
 
-    void requireRecords(std::int64_t offset, std::int64_t count, std::size_t recordSize, const std::string& what) const {
+    void requireRecords(std::int64_t offset, std::int64_t count, std::size_t recordSize,
+                        const std::string& what) const {
         if (offset < 0) fail(what + " offset is negative");
         if (!RecordsFit(offset, count, recordSize, bytes_.size())) {
             fail(what + " (" + std::to_string(count) + " at offset " + std::to_string(offset) +
@@ -190,8 +191,8 @@ private:
             for (std::uint32_t& corner : surface.triangles[t]) {
                 const std::int32_t vertex = in.i32le();
                 if (vertex < 0 || vertex >= surface.vertexCount) {
-                    fail(label + " triangle " + std::to_string(t) + " uses vertex " + std::to_string(vertex) +
-                         " of " + std::to_string(surface.vertexCount));
+                    fail(label + " triangle " + std::to_string(t) + " uses vertex " + std::to_string(vertex) + " of " +
+                         std::to_string(surface.vertexCount));
                 }
                 corner = static_cast<std::uint32_t>(vertex);
             }

@@ -168,7 +168,9 @@ std::vector<std::uint8_t> MakeTga(int imageType, int width, int height, int bits
                                   int mapFirst) {
     ByteWriter w;
     w.u8(0).u8(mapLength > 0 ? 1 : 0).u8(static_cast<unsigned>(imageType));
-    w.u16(static_cast<unsigned>(mapFirst)).u16(static_cast<unsigned>(mapLength)).u8(static_cast<unsigned>(mapEntryBits));
+    w.u16(static_cast<unsigned>(mapFirst))
+        .u16(static_cast<unsigned>(mapLength))
+        .u8(static_cast<unsigned>(mapEntryBits));
     w.u16(0).u16(0).u16(static_cast<unsigned>(width)).u16(static_cast<unsigned>(height));
     w.u8(static_cast<unsigned>(bitsPerPixel)).u8(static_cast<unsigned>(descriptor));
     w.raw(body);

@@ -19,8 +19,8 @@ public:
     ByteWriter& i16(int value) { return u16(static_cast<std::uint16_t>(value)); }
     ByteWriter& i32(std::int32_t value) { return u32(static_cast<std::uint32_t>(value)); }
     ByteWriter& f32(float value);
-    ByteWriter& text(const std::string& value);            // no terminator
-    ByteWriter& cstring(const std::string& value);         // NUL-terminated
+    ByteWriter& text(const std::string& value);                      // no terminator
+    ByteWriter& cstring(const std::string& value);                   // NUL-terminated
     ByteWriter& fixed(const std::string& value, std::size_t width);  // NUL-padded
     ByteWriter& raw(const std::vector<std::uint8_t>& value);
     void patchU32(std::size_t offset, std::uint32_t value);
@@ -29,8 +29,8 @@ public:
 
 // Field offsets inside the MD3 headers, for tests that damage them.
 namespace md3 {
-inline constexpr std::size_t kFrameCount = 76, kTagCount = 80, kSurfaceCount = 84, kFramesOffset = 92,
-                             kTagsOffset = 96, kSurfacesOffset = 100, kHeaderSize = 108;
+inline constexpr std::size_t kFrameCount = 76, kTagCount = 80, kSurfaceCount = 84, kFramesOffset = 92, kTagsOffset = 96,
+                             kSurfacesOffset = 100, kHeaderSize = 108;
 inline constexpr std::size_t kSurfFrameCount = 72, kSurfShaderCount = 76, kSurfVertexCount = 80,
                              kSurfTriangleCount = 84, kSurfTrianglesOffset = 88, kSurfShadersOffset = 92,
                              kSurfTexCoordsOffset = 96, kSurfVerticesOffset = 100, kSurfEndOffset = 104;
@@ -83,8 +83,8 @@ struct BmpSpec {
     std::uint32_t infoSize = 40;
     std::uint32_t coloursUsed = 0;
     std::vector<std::array<std::uint8_t, 3>> palette{};  // RGB
-    std::vector<std::uint32_t> masks{};                // bit fields, written after a 40-byte header
-    std::vector<std::uint8_t> pixels{};                // already padded rows, as stored
+    std::vector<std::uint32_t> masks{};                  // bit fields, written after a 40-byte header
+    std::vector<std::uint8_t> pixels{};                  // already padded rows, as stored
 };
 std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec);
 

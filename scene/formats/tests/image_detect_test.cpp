@@ -21,9 +21,8 @@ TEST(ImageDetect, SignaturesWinOverExtensions) {
         ImageFormat expected;
     };
     const Case cases[] = {
-        {&jpeg, "a.jpg", ImageFormat::Jpeg}, {&jpeg, "a.tga", ImageFormat::Jpeg},
-        {&bmp, "a.jpg", ImageFormat::Bmp},   {&tga, "a.TGA", ImageFormat::Tga},
-        {&tga, "a.png", ImageFormat::Unknown}, {&tga, "a.bmp", ImageFormat::Bmp},
+        {&jpeg, "a.jpg", ImageFormat::Jpeg}, {&jpeg, "a.tga", ImageFormat::Jpeg},   {&bmp, "a.jpg", ImageFormat::Bmp},
+        {&tga, "a.TGA", ImageFormat::Tga},   {&tga, "a.png", ImageFormat::Unknown}, {&tga, "a.bmp", ImageFormat::Bmp},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DetectImageFormat(*c.bytes, c.name), c.expected) << c.name;

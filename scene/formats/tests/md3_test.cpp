@@ -68,8 +68,8 @@ struct NormalCase {
 TEST(Md3Reader, DecodesNormalsFromLatitudeAndLongitude) {
     // lat is the high byte, lng the low byte, both in steps of 2π/255.
     const NormalCase cases[] = {
-        {0x0000, {0, 0, 1}},   {0x0080, {0, 0, -1}}, {0x0040, {1, 0, 0}},
-        {0x4040, {0, 1, 0}},   {0x8040, {-1, 0, 0}}, {0xC040, {0, -1, 0}},
+        {0x0000, {0, 0, 1}}, {0x0080, {0, 0, -1}}, {0x0040, {1, 0, 0}},
+        {0x4040, {0, 1, 0}}, {0x8040, {-1, 0, 0}}, {0xC040, {0, -1, 0}},
     };
     for (const NormalCase& c : cases) {
         const glm::vec3 n = DecodeMd3Normal(c.packed);

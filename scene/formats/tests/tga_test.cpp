@@ -8,8 +8,8 @@ namespace scene::formats {
 namespace {
 
 using fixtures::MakeTga;
-using testing::Px;
 using testing::PixelsOf;
+using testing::Px;
 
 constexpr Px kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
@@ -28,27 +28,47 @@ TEST(TgaReader, DecodesEveryTypeAndOrigin) {
         {"24-bit bottom-left origin", MakeTga(2, 2, 2, 24, 0, bgr), 2, 2, {kRed, kWhite, kBlue, kGreen}},
         {"24-bit top-left origin", MakeTga(2, 2, 2, 24, 0x20, bgr), 2, 2, {kBlue, kGreen, kRed, kWhite}},
         {"24-bit top-right origin", MakeTga(2, 2, 2, 24, 0x30, bgr), 2, 2, {kGreen, kBlue, kWhite, kRed}},
-        {"32-bit keeps alpha", MakeTga(2, 2, 1, 32, 0x28, {0, 0, 255, 128, 255, 0, 0, 0}), 2, 1,
+        {"32-bit keeps alpha",
+         MakeTga(2, 2, 1, 32, 0x28, {0, 0, 255, 128, 255, 0, 0, 0}),
+         2,
+         1,
          {{255, 0, 0, 128}, {0, 0, 255, 0}}},
-        {"16-bit with an alpha bit", MakeTga(2, 2, 1, 16, 0x21, {0x00, 0x7C, 0x1F, 0x80}), 2, 1,
+        {"16-bit with an alpha bit",
+         MakeTga(2, 2, 1, 16, 0x21, {0x00, 0x7C, 0x1F, 0x80}),
+         2,
+         1,
          {{255, 0, 0, 0}, {0, 0, 255, 255}}},
         {"16-bit without alpha bits is opaque", MakeTga(2, 1, 1, 16, 0x20, {0xE0, 0x03}), 1, 1, {kGreen}},
         {"15-bit", MakeTga(2, 1, 1, 15, 0x20, {0x00, 0xFC}), 1, 1, {kRed}},
         {"8-bit grey", MakeTga(3, 2, 1, 8, 0x20, {0, 200}), 2, 1, {{0, 0, 0, 255}, {200, 200, 200, 255}}},
         {"16-bit grey with alpha", MakeTga(3, 1, 1, 16, 0x28, {90, 30}), 1, 1, {{90, 90, 90, 30}}},
         {"colour-mapped with first index 5",
-         MakeTga(1, 2, 1, 8, 0x20, {0, 0, 255, 255, 0, 0, 6, 5}, 2, 24, 5), 2, 1, {kBlue, kRed}},
-        {"colour-mapped with 16-bit map entries", MakeTga(1, 1, 1, 8, 0x20, {0x1F, 0x00, 0}, 1, 16), 1, 1,
-         {kBlue}},
+         MakeTga(1, 2, 1, 8, 0x20, {0, 0, 255, 255, 0, 0, 6, 5}, 2, 24, 5),
+         2,
+         1,
+         {kBlue, kRed}},
+        {"colour-mapped with 16-bit map entries", MakeTga(1, 1, 1, 8, 0x20, {0x1F, 0x00, 0}, 1, 16), 1, 1, {kBlue}},
         {"RLE true colour, run crossing a row",
-         MakeTga(10, 2, 2, 24, 0x20, {0x82, 0, 0, 255, 0x00, 255, 0, 0}), 2, 2, {kRed, kRed, kRed, kBlue}},
-        {"RLE raw packet then run", MakeTga(10, 3, 1, 24, 0x20, {0x00, 0, 255, 0, 0x81, 255, 255, 255}), 3, 1,
+         MakeTga(10, 2, 2, 24, 0x20, {0x82, 0, 0, 255, 0x00, 255, 0, 0}),
+         2,
+         2,
+         {kRed, kRed, kRed, kBlue}},
+        {"RLE raw packet then run",
+         MakeTga(10, 3, 1, 24, 0x20, {0x00, 0, 255, 0, 0x81, 255, 255, 255}),
+         3,
+         1,
          {kGreen, kWhite, kWhite}},
-        {"RLE run longer than the picture is cut", MakeTga(10, 2, 1, 24, 0x20, {0xFF, 0, 255, 0}), 2, 1,
+        {"RLE run longer than the picture is cut",
+         MakeTga(10, 2, 1, 24, 0x20, {0xFF, 0, 255, 0}),
+         2,
+         1,
          {kGreen, kGreen}},
         {"RLE grey", MakeTga(11, 2, 1, 8, 0x20, {0x81, 77}), 2, 1, {{77, 77, 77, 255}, {77, 77, 77, 255}}},
-        {"RLE colour-mapped bottom origin", MakeTga(9, 1, 2, 8, 0, {0, 255, 0, 255, 0, 0, 0x00, 1, 0x00, 0}, 2, 24),
-         1, 2, {kGreen, kBlue}},
+        {"RLE colour-mapped bottom origin",
+         MakeTga(9, 1, 2, 8, 0, {0, 255, 0, 255, 0, 0, 0x00, 1, 0x00, 0}, 2, 24),
+         1,
+         2,
+         {kGreen, kBlue}},
     };
     for (const GoodTga& c : cases) {
         try {
@@ -84,8 +104,7 @@ TEST(TgaReader, RejectsBadFiles) {
         {"RLE raw packet crossing the end", MakeTga(10, 3, 1, 24, 0, {0x02, 1, 2, 3, 4, 5, 6, 7}),
          "RLE packet runs past"},
         {"RLE data stops early", MakeTga(10, 3, 1, 24, 0, {0x81, 1, 2, 3}), "RLE packet runs past"},
-        {"huge RLE picture from a few bytes", MakeTga(10, 65535, 65535, 24, 0, {0xFF, 1, 2, 3}),
-         "too little RLE data"},
+        {"huge RLE picture from a few bytes", MakeTga(10, 65535, 65535, 24, 0, {0xFF, 1, 2, 3}), "too little RLE data"},
     };
     for (const BadTga& c : cases) {
         try {
@@ -100,7 +119,8 @@ TEST(TgaReader, RejectsBadFiles) {
 }
 
 TEST(TgaReader, RejectsEveryTruncationOfAnRlePicture) {
-    const auto file = MakeTga(10, 4, 2, 32, 0x28, {0x83, 1, 2, 3, 4, 0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    const auto file =
+        MakeTga(10, 4, 2, 32, 0x28, {0x83, 1, 2, 3, 4, 0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     EXPECT_NO_THROW(DecodeTga(file, "whole.tga"));
     for (std::size_t length = 0; length < file.size(); ++length) {
         EXPECT_THROW(DecodeTga(std::span<const std::uint8_t>(file.data(), length), "cut.tga"), FormatError) << length;

@@ -17,7 +17,7 @@ using namespace scene::physics;
 
 namespace {
 
-constexpr int kCells = 100;          // 100 × 100 cells × 2 = 20 000 triangles
+constexpr int kCells = 100;  // 100 × 100 cells × 2 = 20 000 triangles
 constexpr float kCellSize = 20.0f;
 constexpr int kBodies = 50;
 constexpr double kDt = 0.01;
@@ -89,8 +89,8 @@ int main() {
     }
     for (const auto& body : bodies) grounded += body->InGround() ? 1 : 0;
     std::sort(millis.begin(), millis.end());
-    std::printf("dce step: %d bodies, %zu triangles, octree depth %d\n", kBodies,
-                ground.FreeformTriangleCount(), ground.OctreeDepth());
+    std::printf("dce step: %d bodies, %zu triangles, octree depth %d\n", kBodies, ground.FreeformTriangleCount(),
+                ground.OctreeDepth());
     std::printf("median %.3f ms per step (p90 %.3f ms), goal <= 1 ms; %d of %d bodies on the ground\n",
                 millis[millis.size() / 2], millis[millis.size() * 9 / 10], grounded, kBodies);
     return 0;

@@ -31,8 +31,7 @@ float projectedRadius(const glm::vec3 (&axes)[3], const glm::vec3& direction) {
 }  // namespace
 
 bool pointInBox(const glm::vec3& point, const OrientedBox& box) {
-    if (!finiteMatrix(box.transform) || !std::isfinite(point.x) || !std::isfinite(point.y) ||
-        !std::isfinite(point.z)) {
+    if (!finiteMatrix(box.transform) || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
         return false;
     }
     glm::vec3 axes[3];
@@ -44,8 +43,7 @@ bool pointInBox(const glm::vec3& point, const OrientedBox& box) {
     if (!(std::fabs(det) > 1e-20f)) return false;  // a flat box holds no point
     const glm::vec3 u = glm::inverse(basis) * offset;
     constexpr float kSlack = 1e-5f;
-    return std::fabs(u.x) <= 1.0f + kSlack && std::fabs(u.y) <= 1.0f + kSlack &&
-           std::fabs(u.z) <= 1.0f + kSlack;
+    return std::fabs(u.x) <= 1.0f + kSlack && std::fabs(u.y) <= 1.0f + kSlack && std::fabs(u.z) <= 1.0f + kSlack;
 }
 
 bool boxesOverlap(const OrientedBox& a, const OrientedBox& b) {

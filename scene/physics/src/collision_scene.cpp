@@ -24,12 +24,10 @@ glm::vec3 safeExtent(const glm::vec3& size) {
     return out;
 }
 
-Aabb boxAround(const glm::vec3& center, const glm::vec3& half) {
-    return {center - half, center + half};
-}
+Aabb boxAround(const glm::vec3& center, const glm::vec3& half) { return {center - half, center + half}; }
 
-void addTriangle(CollisionScene& out, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
-                 const Frame& frame, int obstacle) {
+void addTriangle(CollisionScene& out, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const Frame& frame,
+                 int obstacle) {
     SweepTriangle tri;
     tri.a = frame.toEllipsoid(a);
     tri.b = frame.toEllipsoid(b);
@@ -73,8 +71,7 @@ Obstacle staticObstacle(TGLDCEStatic& body, bool moverSolid) {
     return o;
 }
 
-void gatherBox(TGLDCEStatic& body, bool moverSolid, const Frame& frame, const Aabb& area,
-               CollisionScene& out) {
+void gatherBox(TGLDCEStatic& body, bool moverSolid, const Frame& frame, const Aabb& area, CollisionScene& out) {
     const glm::mat4 m = body.Owner().absoluteMatrix();
     if (!isFinite(m)) return;
     const glm::mat3 r = orientation(m);
@@ -98,8 +95,7 @@ void gatherBox(TGLDCEStatic& body, bool moverSolid, const Frame& frame, const Aa
     }
 }
 
-void gatherEllipsoid(TGLDCEStatic& body, bool moverSolid, const Frame& frame, const Aabb& area,
-                     CollisionScene& out) {
+void gatherEllipsoid(TGLDCEStatic& body, bool moverSolid, const Frame& frame, const Aabb& area, CollisionScene& out) {
     const glm::vec3 center = body.Owner().absolutePosition();
     if (!isFinite(center)) return;
     const glm::vec3 half = safeExtent(body.Size);
@@ -111,8 +107,7 @@ void gatherEllipsoid(TGLDCEStatic& body, bool moverSolid, const Frame& frame, co
     out.ellipsoids.push_back(e);
 }
 
-void gatherFreeform(TGLDCEStatic& body, bool moverSolid, const Frame& frame, const Aabb& area,
-                    CollisionScene& out) {
+void gatherFreeform(TGLDCEStatic& body, bool moverSolid, const Frame& frame, const Aabb& area, CollisionScene& out) {
     const std::vector<Triangle>& triangles = body.WorldTriangles();
     if (triangles.empty()) return;
     out.indices.clear();
@@ -129,9 +124,7 @@ void gatherFreeform(TGLDCEStatic& body, bool moverSolid, const Frame& frame, con
 
 }  // namespace
 
-bool isFinite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool isFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool isFinite(const glm::mat4& m) {
     for (int i = 0; i < 4; ++i) {
@@ -180,8 +173,8 @@ SweepHit CollisionScene::against(int obstacle, const glm::vec3& start, const glm
     return hit;
 }
 
-void gatherCollisionScene(const TGLDCEManager& manager, const TGLDCEDynamic& mover,
-                          const Frame& frame, const Aabb& area, CollisionScene& out) {
+void gatherCollisionScene(const TGLDCEManager& manager, const TGLDCEDynamic& mover, const Frame& frame,
+                          const Aabb& area, CollisionScene& out) {
     out.clear();
     for (TGLDCEStatic* body : manager.Statics()) {
         if (body == nullptr || !body->Active) continue;
@@ -204,8 +197,7 @@ void gatherCollisionScene(const TGLDCEManager& manager, const TGLDCEDynamic& mov
         o.dynamicBody = body;
         o.alive = body->LifeToken();
         o.friction = std::isfinite(body->Friction) ? std::max(0.0f, body->Friction) : 0.0f;
-        o.bounceFactor =
-            std::isfinite(body->BounceFactor) ? std::clamp(body->BounceFactor, 0.0f, 1.0f) : 0.0f;
+        o.bounceFactor = std::isfinite(body->BounceFactor) ? std::clamp(body->BounceFactor, 0.0f, 1.0f) : 0.0f;
         o.blocks = mover.Solid && body->Solid;
         SweepEllipsoid e;
         e.center = frame.toEllipsoid(center);

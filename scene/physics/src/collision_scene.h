@@ -59,7 +59,7 @@ bool isFinite(const glm::vec3& v);
 bool isFinite(const glm::mat4& m);
 
 // Fills `out` with what `mover` can meet inside the world box.
-void gatherCollisionScene(const TGLDCEManager& manager, const TGLDCEDynamic& mover,
-                          const Frame& frame, const Aabb& area, CollisionScene& out);
+void gatherCollisionScene(const TGLDCEManager& manager, const TGLDCEDynamic& mover, const Frame& frame,
+                          const Aabb& area, CollisionScene& out);
 
 }  // namespace scene::physics::detail

@@ -16,11 +16,11 @@ namespace scene::physics {
 namespace {
 
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
-constexpr float kAirShare = 0.01f;         // part of an acceleration that acts in the air
-constexpr float kStandableCos = 0.5f;      // ground within 60° of up
-constexpr float kVeryClose = 0.005f;       // gap kept to a surface, in ellipsoid space
-constexpr float kGroundProbe = 0.02f;      // how far below the body ground is looked for
-constexpr float kRestSpeed = 0.05f;        // horizontal speed below this stops
+constexpr float kAirShare = 0.01f;     // part of an acceleration that acts in the air
+constexpr float kStandableCos = 0.5f;  // ground within 60° of up
+constexpr float kVeryClose = 0.005f;   // gap kept to a surface, in ellipsoid space
+constexpr float kGroundProbe = 0.02f;  // how far below the body ground is looked for
+constexpr float kRestSpeed = 0.05f;    // horizontal speed below this stops
 
 struct Contact {
     int obstacle;
@@ -62,9 +62,7 @@ void TGLDCEDynamic::ApplyAccel(const glm::vec3& accel) {
     if (detail::isFinite(accel)) accel_ += accel;
 }
 
-void TGLDCEDynamic::SetSpeed(const glm::vec3& speed) {
-    speed_ = detail::isFinite(speed) ? speed : glm::vec3(0.0f);
-}
+void TGLDCEDynamic::SetSpeed(const glm::vec3& speed) { speed_ = detail::isFinite(speed) ? speed : glm::vec3(0.0f); }
 
 void TGLDCEDynamic::Jump(float height, float speed) {
     if (!Active || jumping_ || !inGround_) return;
@@ -107,12 +105,11 @@ void TGLDCEDynamic::Move(double deltaTime, int& budget) {
 
     // Everything the move can reach, with room for the ground probe.
     const glm::vec3 radii = detail::safeRadii(Size);
-    const glm::vec3 reach = radii * (1.0f + kGroundProbe + 2.0f * kVeryClose) +
-                            glm::vec3(glm::length(displacement)) + 1e-3f;
+    const glm::vec3 reach =
+        radii * (1.0f + kGroundProbe + 2.0f * kVeryClose) + glm::vec3(glm::length(displacement)) + 1e-3f;
     MoveState state{detail::Frame{start, radii}, manager_->scratch(), {}, {}, false};
     manager_->moving_ = true;
-    detail::gatherCollisionScene(*manager_, *this, state.frame, Aabb{start - reach, start + reach},
-                                 state.scene);
+    detail::gatherCollisionScene(*manager_, *this, state.frame, Aabb{start - reach, start + reach}, state.scene);
     glm::vec3 end = resolve(state, displacement, budget);
     reportPassThrough(state, end, budget);
     end = findGround(state, end, budget);
@@ -222,8 +219,9 @@ void TGLDCEDynamic::reportPassThrough(MoveState& state, const glm::vec3& end, in
         const detail::SweepHit hit = state.scene.against(static_cast<int>(o), glm::vec3(0.0f), path);
         if (!hit.found) continue;
         const glm::vec3 touching = path * hit.time;
-        state.contacts.push_back({static_cast<int>(o),
-                                  {state.frame.toWorld(touching - hit.normal), worldNormal(hit.normal, state.frame.radii)}});
+        state.contacts.push_back(
+            {static_cast<int>(o),
+             {state.frame.toWorld(touching - hit.normal), worldNormal(hit.normal, state.frame.radii)}});
         ++touches;
         --budget;
     }

@@ -52,13 +52,12 @@ void takeHit(SweepHit& hit, float time, const glm::vec3& normal, int obstacle) {
 
 // Vertices and edges are solved in double precision: long edges far from
 // a small body lose everything in single precision (|p|² + 1 ≈ |p|²).
-bool sweepVertex(const glm::vec3& start, const glm::vec3& move, const glm::vec3& vertex,
-                 int obstacle, SweepHit& hit) {
+bool sweepVertex(const glm::vec3& start, const glm::vec3& move, const glm::vec3& vertex, int obstacle, SweepHit& hit) {
     const glm::dvec3 fromVertex = glm::dvec3(start) - glm::dvec3(vertex);
     const glm::dvec3 m(move);
     double t = 0.0;
-    if (!lowestRoot(glm::dot(m, m), 2.0 * glm::dot(m, fromVertex), glm::dot(fromVertex, fromVertex) - 1.0,
-                    hit.time, t)) {
+    if (!lowestRoot(glm::dot(m, m), 2.0 * glm::dot(m, fromVertex), glm::dot(fromVertex, fromVertex) - 1.0, hit.time,
+                    t)) {
         return false;
     }
     const glm::vec3 fallback = -normalOr(move, glm::vec3(0, 1, 0));
@@ -66,8 +65,8 @@ bool sweepVertex(const glm::vec3& start, const glm::vec3& move, const glm::vec3&
     return true;
 }
 
-bool sweepEdge(const glm::vec3& start, const glm::vec3& move, const glm::vec3& p1,
-               const glm::vec3& p2, int obstacle, SweepHit& hit) {
+bool sweepEdge(const glm::vec3& start, const glm::vec3& move, const glm::vec3& p1, const glm::vec3& p2, int obstacle,
+               SweepHit& hit) {
     const glm::dvec3 edge = glm::dvec3(p2) - glm::dvec3(p1);
     const glm::dvec3 toStart = glm::dvec3(p1) - glm::dvec3(start);
     const glm::dvec3 m(move);
@@ -86,8 +85,7 @@ bool sweepEdge(const glm::vec3& start, const glm::vec3& move, const glm::vec3& p
     if (along < 0.0 || along > 1.0) return false;
     const glm::dvec3 closest = glm::dvec3(p1) + edge * along;
     const glm::vec3 fallback = -normalOr(move, glm::vec3(0, 1, 0));
-    takeHit(hit, static_cast<float>(t), normalOr(glm::vec3(glm::dvec3(start) + m * t - closest), fallback),
-            obstacle);
+    takeHit(hit, static_cast<float>(t), normalOr(glm::vec3(glm::dvec3(start) + m * t - closest), fallback), obstacle);
     return true;
 }
 
@@ -101,8 +99,7 @@ bool triangleNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, 
     return true;
 }
 
-bool sweepTriangle(const glm::vec3& start, const glm::vec3& move, const SweepTriangle& tri,
-                   SweepHit& hit) {
+bool sweepTriangle(const glm::vec3& start, const glm::vec3& move, const SweepTriangle& tri, SweepHit& hit) {
     glm::vec3 n = tri.normal;
     float distance = glm::dot(n, start - tri.a);
     if (distance < 0.0f) {  // meshes are two-sided: face the sphere
@@ -140,8 +137,7 @@ bool sweepTriangle(const glm::vec3& start, const glm::vec3& move, const SweepTri
     return found;
 }
 
-bool sweepEllipsoid(const glm::vec3& start, const glm::vec3& move, const SweepEllipsoid& body,
-                    SweepHit& hit) {
+bool sweepEllipsoid(const glm::vec3& start, const glm::vec3& move, const SweepEllipsoid& body, SweepHit& hit) {
     const glm::vec3 p0 = (start - body.center) / body.radii;
     const glm::vec3 w = move / body.radii;
     float t = 0.0f;

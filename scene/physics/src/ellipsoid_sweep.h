@@ -36,9 +36,7 @@ bool triangleNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, 
 // Each returns true and updates `hit` when it finds a contact earlier than
 // hit.time. A sphere that already overlaps counts as touching at time 0 only
 // while it is moving deeper.
-bool sweepTriangle(const glm::vec3& start, const glm::vec3& move, const SweepTriangle& tri,
-                   SweepHit& hit);
-bool sweepEllipsoid(const glm::vec3& start, const glm::vec3& move, const SweepEllipsoid& body,
-                    SweepHit& hit);
+bool sweepTriangle(const glm::vec3& start, const glm::vec3& move, const SweepTriangle& tri, SweepHit& hit);
+bool sweepEllipsoid(const glm::vec3& start, const glm::vec3& move, const SweepEllipsoid& body, SweepHit& hit);
 
 }  // namespace scene::physics::detail

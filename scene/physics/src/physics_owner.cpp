@@ -2,13 +2,9 @@
 
 namespace scene::physics {
 
-glm::vec3 PhysicsOwner::absolutePosition() const {
-    return glm::vec3(absoluteMatrix()[3]);
-}
+glm::vec3 PhysicsOwner::absolutePosition() const { return glm::vec3(absoluteMatrix()[3]); }
 
-glm::vec3 PhysicsOwner::localBoundingHalfExtents() const {
-    return glm::vec3(0.5f);
-}
+glm::vec3 PhysicsOwner::localBoundingHalfExtents() const { return glm::vec3(0.5f); }
 
 glm::mat4 PlainOwner::absoluteMatrix() const {
     glm::mat4 m(1.0f);

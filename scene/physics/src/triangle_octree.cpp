@@ -7,8 +7,8 @@
 namespace scene::physics {
 
 bool Aabb::overlaps(const Aabb& other) const {
-    return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y &&
-           other.min.y <= max.y && min.z <= other.max.z && other.min.z <= max.z;
+    return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y && other.min.y <= max.y &&
+           min.z <= other.max.z && other.min.z <= max.z;
 }
 
 namespace {
@@ -85,8 +85,7 @@ std::int32_t TriangleOctree::buildNode(const Aabb& bounds, std::vector<std::uint
 }
 
 std::size_t TriangleOctree::leafCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(nodes_.begin(), nodes_.end(), [](const Node& n) { return n.leaf; }));
+    return static_cast<std::size_t>(std::count_if(nodes_.begin(), nodes_.end(), [](const Node& n) { return n.leaf; }));
 }
 
 void TriangleOctree::query(const Aabb& box, std::vector<std::uint32_t>& out) const {

@@ -46,8 +46,8 @@ TEST(CollisionManager, PointInsideTheCubeIsReportedOutsideIsNot) {
         bool touches;
     };
     const Case cases[] = {
-        {{0, 0, 0}, true},      {{0.4f, 0.4f, -0.4f}, true}, {{0.5f, 0, 0}, true},
-        {{0.6f, 0, 0}, false},  {{0, -0.51f, 0}, false},     {{0, 0, 3}, false},
+        {{0, 0, 0}, true},     {{0.4f, 0.4f, -0.4f}, true}, {{0.5f, 0, 0}, true},
+        {{0.6f, 0, 0}, false}, {{0, -0.51f, 0}, false},     {{0, 0, 3}, false},
     };
     GemWorld w;
     for (const Case& c : cases) {

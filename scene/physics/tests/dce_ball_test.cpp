@@ -53,7 +53,7 @@ TEST(DceBall, HeroDropsOntoTheStartingFloor) {
     BallWorld w;
     w.run(100, kDt);
     EXPECT_TRUE(w.body.InGround());
-    EXPECT_NEAR(w.hero.position.y, 3.5f, 0.05f);  // block top 2.5 plus radius 1
+    EXPECT_NEAR(w.hero.position.y, 3.5f, 0.05f);                // block top 2.5 plus radius 1
     EXPECT_LT(glm::dot(w.body.Speed(), w.body.Speed()), 0.1f);  // counts as standing
 }
 

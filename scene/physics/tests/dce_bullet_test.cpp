@@ -10,8 +10,8 @@
 namespace scene::physics {
 namespace {
 
-using testing::PhysicsWorld;
 using testing::floorMesh;
+using testing::PhysicsWorld;
 
 constexpr double kDt = 0.01;
 
@@ -53,9 +53,7 @@ struct ArenaWorld : PhysicsWorld {
         return bullet;
     }
 
-    TGLDCEDynamic& bot(const glm::vec3& at) {
-        return addDynamic(addOwner(at), glm::vec3(20, 30, 20), 1.0f);
-    }
+    TGLDCEDynamic& bot(const glm::vec3& at) { return addDynamic(addOwner(at), glm::vec3(20, 30, 20), 1.0f); }
 
     // Steps with every bullet pushed, until the first contact or `steps` run out.
     int stepUntilContact(const std::vector<TGLDCEDynamic*>& bullets, int steps) {
@@ -107,8 +105,7 @@ TEST(DceBullets, FirstContactWithAnotherBulletIsReported) {
     TGLDCEDynamic& b = w.fire(glm::vec3(0, 50, 100), -1.0f);
     ASSERT_GT(w.stepUntilContact({&a, &b}, 200), 1);
     const Contact c = w.contacts.front();
-    EXPECT_TRUE((c.first == &a.Owner() && c.second == &b.Owner()) ||
-                (c.first == &b.Owner() && c.second == &a.Owner()));
+    EXPECT_TRUE((c.first == &a.Owner() && c.second == &b.Owner()) || (c.first == &b.Owner() && c.second == &a.Owner()));
     const float gap = b.Owner().absolutePosition().z - a.Owner().absolutePosition().z;
     EXPECT_NEAR(gap, 2.0f, 0.05f);  // two unit spheres touching
 }

@@ -11,8 +11,8 @@
 namespace scene::physics {
 namespace {
 
-using testing::PhysicsWorld;
 using testing::floorMesh;
+using testing::PhysicsWorld;
 
 constexpr double kDt = 0.01;
 constexpr float kRadiusY = 30.0f;

@@ -10,8 +10,8 @@
 namespace scene::physics {
 namespace {
 
-using testing::PhysicsWorld;
 using testing::floorMesh;
+using testing::PhysicsWorld;
 
 constexpr double kDt = 0.01;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -26,12 +26,11 @@ TEST(DceRobustness, BadTrianglesAreDroppedAndTheRestStillHolds) {
     const std::size_t good = mesh.indices.size() / 3;
     mesh.positions.push_back({kNaN, 0, 0});
     const auto nan = static_cast<std::uint32_t>(mesh.positions.size() - 1);
-    mesh.indices.insert(mesh.indices.end(), {
-        0, 0, 1,          // repeated corner: no area
-        0, 1, 2,          // three corners on one line
-        0, 1, 99999,      // index past the positions
-        0, 1, nan,        // a corner that is not a number
-        3, 4});           // a trailing partial triangle
+    mesh.indices.insert(mesh.indices.end(), {0, 0, 1,      // repeated corner: no area
+                                             0, 1, 2,      // three corners on one line
+                                             0, 1, 99999,  // index past the positions
+                                             0, 1, nan,    // a corner that is not a number
+                                             3, 4});       // a trailing partial triangle
     PlainOwner& mapOwner = w.addOwner(glm::vec3(0.0f));
     TGLDCEStatic& map = w.addFreeform(mapOwner, mesh, 10.0f);
     EXPECT_EQ(map.FreeformTriangleCount(), good);
@@ -162,12 +161,14 @@ TEST(DceRobustness, RandomSoupAndRandomBodiesStayFinite) {
     w.manager.Gravity = -200.0f;
     TriangleMesh soup;
     for (int i = 0; i < 300; ++i) soup.positions.emplace_back(place(random), place(random) - 60.0f, place(random));
-    for (int i = 0; i < 900; ++i) soup.indices.push_back(static_cast<std::uint32_t>(random() % 310));  // some past the end
+    for (int i = 0; i < 900; ++i)
+        soup.indices.push_back(static_cast<std::uint32_t>(random() % 310));  // some past the end
     PlainOwner& soupOwner = w.addOwner(glm::vec3(0.0f));
     w.addFreeform(soupOwner, soup, 5.0f, 2);
     for (int i = 0; i < 10; ++i) {
         PlainOwner& o = w.addOwner(glm::vec3(place(random), place(random), place(random)));
-        w.addStatic(o, pick(random) < 3 ? csBox : csEllipsoid, glm::vec3(size(random), size(random), size(random)), 1.0f);
+        w.addStatic(o, pick(random) < 3 ? csBox : csEllipsoid, glm::vec3(size(random), size(random), size(random)),
+                    1.0f);
     }
     std::vector<TGLDCEDynamic*> bodies;
     for (int i = 0; i < 30; ++i) {

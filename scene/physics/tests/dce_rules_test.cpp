@@ -10,8 +10,8 @@
 namespace scene::physics {
 namespace {
 
-using testing::PhysicsWorld;
 using testing::floorMesh;
+using testing::PhysicsWorld;
 
 constexpr double kDt = 0.01;
 
@@ -35,8 +35,7 @@ TEST(DceRules, StandardLayerRule) {
         int boxLayer;
         bool meet;
     };
-    for (const Case c : {Case{0, 0, true}, Case{0, 3, true}, Case{3, 0, true}, Case{2, 2, true},
-                         Case{1, 2, false}}) {
+    for (const Case c : {Case{0, 0, true}, Case{0, 3, true}, Case{3, 0, true}, Case{2, 2, true}, Case{1, 2, false}}) {
         DropOntoBox w;
         w.body.Layer = c.bodyLayer;
         w.box.Layer = c.boxLayer;

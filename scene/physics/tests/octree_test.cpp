@@ -23,9 +23,7 @@ std::vector<Triangle> randomTriangles(int count, unsigned seed) {
     return out;
 }
 
-Aabb boxOf(const Triangle& t) {
-    return {glm::min(t[0], glm::min(t[1], t[2])), glm::max(t[0], glm::max(t[1], t[2]))};
-}
+Aabb boxOf(const Triangle& t) { return {glm::min(t[0], glm::min(t[1], t[2])), glm::max(t[0], glm::max(t[1], t[2]))}; }
 
 TEST(TriangleOctree, QueryFindsEveryOverlappingTriangleOnce) {
     const std::vector<Triangle> triangles = randomTriangles(2000, 11);

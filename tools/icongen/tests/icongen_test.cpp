@@ -21,7 +21,9 @@ Pixel At(const common::RgbImage& image, int x, int y) {
     return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], image.pixels[i + 3]};
 }
 
-common::RgbImage Draw(const std::string& text, int size) { return RenderIcon(ParseIconSource(text, "test.icon"), size); }
+common::RgbImage Draw(const std::string& text, int size) {
+    return RenderIcon(ParseIconSource(text, "test.icon"), size);
+}
 
 TEST(IconSource, RejectsMistakesNamingTheLine) {
     struct Case {

@@ -24,9 +24,9 @@ std::string MirrorName(const std::string& name) {
     return name;
 }
 
-const std::set<std::string> kKeywords = {"model",   "format", "joint", "surface", "file",   "box",
-                                         "cylinder", "sphere", "capsule", "gem",   "tag",    "skin",
-                                         "animcfg", "cfgline", "pose",  "anim"};
+const std::set<std::string> kKeywords = {"model",    "format",  "joint",   "surface", "file", "box",
+                                         "cylinder", "sphere",  "capsule", "gem",     "tag",  "skin",
+                                         "animcfg",  "cfgline", "pose",    "anim"};
 
 void ParseJoint(LineReader& in, Description& d) {
     JointDef joint;
@@ -79,8 +79,10 @@ void ParseFile(LineReader& in, Description& d) {
         } else if (option == "frames") {
             while (!in.done()) {
                 const std::string prefix = in.word("prefix");
-                if (prefix == "all") file.allAnimations = true;
-                else if (prefix != "rest") file.prefixes.push_back(prefix);
+                if (prefix == "all")
+                    file.allAnimations = true;
+                else if (prefix != "rest")
+                    file.prefixes.push_back(prefix);
             }
         } else {
             in.fail("unknown file option '" + option + "'");
@@ -98,20 +100,31 @@ void ParsePart(LineReader& in, Description& d, PrimitiveKind kind) {
     bool mirror = false;
     while (!in.done()) {
         const std::string option = in.word("option");
-        if (option == "center") part.center = in.vec3("centre");
-        else if (option == "size") part.size = in.vec3("size");
-        else if (option == "rotate") part.rotate = in.vec3("rotation");
-        else if (option == "taper") part.taper = in.number("taper");
+        if (option == "center")
+            part.center = in.vec3("centre");
+        else if (option == "size")
+            part.size = in.vec3("size");
+        else if (option == "rotate")
+            part.rotate = in.vec3("rotation");
+        else if (option == "taper")
+            part.taper = in.number("taper");
         else if (option == "radius") {
             part.radius = in.number("radius");
             if (kind == PrimitiveKind::Sphere) part.size = {part.radius, part.radius, part.radius};
-        } else if (option == "radius2") part.radius2 = in.number("second radius");
-        else if (option == "length") part.length = in.number("length");
-        else if (option == "segments") part.segments = in.integer("segments");
-        else if (option == "rings") part.rings = in.integer("rings");
-        else if (option == "crown") part.crown = in.number("crown height");
-        else if (option == "table") part.table = in.number("table fraction");
-        else if (option == "pavilion") part.pavilion = in.number("pavilion depth");
+        } else if (option == "radius2")
+            part.radius2 = in.number("second radius");
+        else if (option == "length")
+            part.length = in.number("length");
+        else if (option == "segments")
+            part.segments = in.integer("segments");
+        else if (option == "rings")
+            part.rings = in.integer("rings");
+        else if (option == "crown")
+            part.crown = in.number("crown height");
+        else if (option == "table")
+            part.table = in.number("table fraction");
+        else if (option == "pavilion")
+            part.pavilion = in.number("pavilion depth");
         else if (option == "axis") {
             const std::string axis = in.word("axis");
             if (axis != "x" && axis != "y" && axis != "z") in.fail("axis must be x, y or z");
@@ -120,11 +133,16 @@ void ParsePart(LineReader& in, Description& d, PrimitiveKind kind) {
             for (auto& value : part.uv) value = in.number("uv rectangle");
         } else if (option == "uvmode") {
             const std::string mode = in.word("uv mode");
-            if (mode == "wrap") part.uvMode = UvMode::Wrap;
-            else if (mode == "faces") part.uvMode = UvMode::Faces;
-            else in.fail("uv mode must be wrap or faces");
-        } else if (option == "mirror") mirror = true;
-        else in.fail("unknown part option '" + option + "'");
+            if (mode == "wrap")
+                part.uvMode = UvMode::Wrap;
+            else if (mode == "faces")
+                part.uvMode = UvMode::Faces;
+            else
+                in.fail("uv mode must be wrap or faces");
+        } else if (option == "mirror")
+            mirror = true;
+        else
+            in.fail("unknown part option '" + option + "'");
     }
     if (part.segments < 3 || part.segments > 256) in.fail("segments must be 3..256");
     if (part.rings < 2 || part.rings > 256) in.fail("rings must be 2..256");
@@ -146,9 +164,12 @@ void ParseTag(LineReader& in, Description& d) {
     tag.joint = in.word("joint");
     while (!in.done()) {
         const std::string option = in.word("option");
-        if (option == "offset") tag.offset = in.vec3("offset");
-        else if (option == "rotate") tag.rotate = in.vec3("rotation");
-        else in.fail("unknown tag option '" + option + "'");
+        if (option == "offset")
+            tag.offset = in.vec3("offset");
+        else if (option == "rotate")
+            tag.rotate = in.vec3("rotation");
+        else
+            in.fail("unknown tag option '" + option + "'");
     }
     d.tags.push_back(tag);
 }
@@ -174,8 +195,10 @@ void ParsePoseJoint(LineReader& in, Description& d) {
     joint.rotate = in.vec3("joint angles");
     while (!in.done()) {
         const std::string option = in.word("option");
-        if (option == "move") joint.move = in.vec3("move");
-        else in.fail("unknown pose option '" + option + "'");
+        if (option == "move")
+            joint.move = in.vec3("move");
+        else
+            in.fail("unknown pose option '" + option + "'");
     }
     d.poses.back().joints[jointName] = joint;
 }
@@ -186,13 +209,18 @@ void ParseAnim(LineReader& in, Description& d) {
     anim.frames = in.integer("frame count");
     if (anim.frames < 1 || anim.frames > 1000) in.fail("frame count must be 1..1000");
     const std::string mode = in.word("loop or once");
-    if (mode == "loop") anim.loop = true;
-    else if (mode != "once") in.fail("expected loop or once");
+    if (mode == "loop")
+        anim.loop = true;
+    else if (mode != "once")
+        in.fail("expected loop or once");
     while (!in.done()) {
         const std::string word = in.word("key pose");
-        if (word == "linear") anim.linear = true;
-        else if (word == "fps") anim.fps = in.integer("fps");
-        else anim.keys.push_back(word);
+        if (word == "linear")
+            anim.linear = true;
+        else if (word == "fps")
+            anim.fps = in.integer("fps");
+        else
+            anim.keys.push_back(word);
     }
     if (anim.keys.empty()) in.fail("an animation needs at least one key pose");
     d.anims.push_back(anim);
@@ -271,26 +299,41 @@ Description ParseDescription(const std::string& text, const std::string& sourceN
             continue;
         }
         in.word("keyword");
-        if (keyword == "model") d.name = in.word("model name");
-        else if (keyword == "format") d.format = in.word("format");
-        else if (keyword == "joint") ParseJoint(in, d);
-        else if (keyword == "surface") ParseSurface(in, d);
-        else if (keyword == "file") ParseFile(in, d);
-        else if (keyword == "box") ParsePart(in, d, PrimitiveKind::Box);
-        else if (keyword == "cylinder") ParsePart(in, d, PrimitiveKind::Cylinder);
-        else if (keyword == "sphere") ParsePart(in, d, PrimitiveKind::Sphere);
-        else if (keyword == "capsule") ParsePart(in, d, PrimitiveKind::Capsule);
-        else if (keyword == "gem") ParsePart(in, d, PrimitiveKind::Gem);
-        else if (keyword == "tag") ParseTag(in, d);
+        if (keyword == "model")
+            d.name = in.word("model name");
+        else if (keyword == "format")
+            d.format = in.word("format");
+        else if (keyword == "joint")
+            ParseJoint(in, d);
+        else if (keyword == "surface")
+            ParseSurface(in, d);
+        else if (keyword == "file")
+            ParseFile(in, d);
+        else if (keyword == "box")
+            ParsePart(in, d, PrimitiveKind::Box);
+        else if (keyword == "cylinder")
+            ParsePart(in, d, PrimitiveKind::Cylinder);
+        else if (keyword == "sphere")
+            ParsePart(in, d, PrimitiveKind::Sphere);
+        else if (keyword == "capsule")
+            ParsePart(in, d, PrimitiveKind::Capsule);
+        else if (keyword == "gem")
+            ParsePart(in, d, PrimitiveKind::Gem);
+        else if (keyword == "tag")
+            ParseTag(in, d);
         else if (keyword == "skin") {
             SkinDef skin;
             skin.path = in.word("skin path");
             skin.file = in.word("file name");
             d.skins.push_back(skin);
-        } else if (keyword == "animcfg") d.animationCfg = in.word("path");
-        else if (keyword == "cfgline") d.cfgKeywords.push_back(in.rest());
-        else if (keyword == "pose") ParsePose(in, d);
-        else if (keyword == "anim") ParseAnim(in, d);
+        } else if (keyword == "animcfg")
+            d.animationCfg = in.word("path");
+        else if (keyword == "cfgline")
+            d.cfgKeywords.push_back(in.rest());
+        else if (keyword == "pose")
+            ParsePose(in, d);
+        else if (keyword == "anim")
+            ParseAnim(in, d);
         if (keyword != "cfgline" && keyword != "anim" && keyword != "pose" && !in.done())
             in.fail("unexpected text '" + in.peek() + "'");
     }

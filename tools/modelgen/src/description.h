@@ -21,9 +21,9 @@ struct JointDef {
 
 struct SurfaceDef {
     std::string name;
-    std::string file;      // output file the surface belongs to
-    std::string texture;   // picture path written to skins and 3DS materials
-    std::string shader;    // MD3 shader name / 3DS material name
+    std::string file;              // output file the surface belongs to
+    std::string texture;           // picture path written to skins and 3DS materials
+    std::string shader;            // MD3 shader name / 3DS material name
     Vec3 color{0.7f, 0.7f, 0.7f};  // preview colour
 };
 
@@ -35,11 +35,11 @@ struct PartDef {
     std::string joint;
     std::string surface;
     Vec3 center;
-    Vec3 size{1, 1, 1};    // box edges; sphere radii
-    Vec3 rotate;           // degrees, applied before moving to the centre
-    char axis = 'z';       // cylinders and capsules
+    Vec3 size{1, 1, 1};  // box edges; sphere radii
+    Vec3 rotate;         // degrees, applied before moving to the centre
+    char axis = 'z';     // cylinders and capsules
     float radius = 1, radius2 = -1, length = 1;
-    float taper = 1;       // box top face scale
+    float taper = 1;                                      // box top face scale
     float crown = 0.35f, table = 0.55f, pavilion = 0.9f;  // gem proportions
     int segments = 12, rings = 8;
     std::array<float, 4> uv{0, 0, 1, 1};

@@ -25,7 +25,8 @@ namespace {
 // Reads a description, replacing each "include FILE" line (a path relative
 // to the including file) by that file's text, so characters can share a
 // skeleton and poses; "define KEY VALUE" makes later "$KEY" words read VALUE.
-std::string ReadWithIncludes(const std::filesystem::path& path, int depth, std::map<std::string, std::string>& defines) {
+std::string ReadWithIncludes(const std::filesystem::path& path, int depth,
+                             std::map<std::string, std::string>& defines) {
     if (depth > 8) throw common::SourceError("includes nested too deeply at " + path.string());
     const auto source = common::ReadFileText(path.string());
     if (!source) throw std::runtime_error("cannot read " + path.string());
@@ -73,16 +74,26 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         try {
-            if (arg == "--out") outDir = next();
-            else if (arg == "--preview") previewPath = next();
-            else if (arg == "--anim") request.animations.push_back(next());
-            else if (arg == "--weapon") weaponPath = next();
-            else if (arg == "--textures") request.textureDir = next();
-            else if (arg == "--yaw") request.view.yawDegrees = std::stof(next());
-            else if (arg == "--pitch") request.view.pitchDegrees = std::stof(next());
-            else if (arg == "--columns") request.columns = std::stoi(next());
-            else if (arg == "--file") request.onlyFile = next();
-            else return Usage();
+            if (arg == "--out")
+                outDir = next();
+            else if (arg == "--preview")
+                previewPath = next();
+            else if (arg == "--anim")
+                request.animations.push_back(next());
+            else if (arg == "--weapon")
+                weaponPath = next();
+            else if (arg == "--textures")
+                request.textureDir = next();
+            else if (arg == "--yaw")
+                request.view.yawDegrees = std::stof(next());
+            else if (arg == "--pitch")
+                request.view.pitchDegrees = std::stof(next());
+            else if (arg == "--columns")
+                request.columns = std::stoi(next());
+            else if (arg == "--file")
+                request.onlyFile = next();
+            else
+                return Usage();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "modelgen: %s\n", e.what());
             return 2;
@@ -102,7 +113,8 @@ int main(int argc, char** argv) {
                 weaponBuilt = modelgen::BuildModel(*weaponDescription);
                 weapon = {&*weaponDescription, &*weaponBuilt};
             }
-            const auto image = modelgen::RenderPreview({&description, &built}, weaponPath.empty() ? nullptr : &weapon, request);
+            const auto image =
+                modelgen::RenderPreview({&description, &built}, weaponPath.empty() ? nullptr : &weapon, request);
             std::string error;
             if (!common::WritePng(previewPath, image, &error)) throw std::runtime_error(error);
         }

@@ -48,7 +48,8 @@ SurfaceMesh GatherSurface(const Description& d, const std::string& surface) {
         joined.mesh.positions.insert(joined.mesh.positions.end(), mesh.positions.begin(), mesh.positions.end());
         joined.mesh.normals.insert(joined.mesh.normals.end(), mesh.normals.begin(), mesh.normals.end());
         joined.mesh.uvs.insert(joined.mesh.uvs.end(), mesh.uvs.begin(), mesh.uvs.end());
-        for (const auto& t : mesh.triangles) joined.mesh.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
+        for (const auto& t : mesh.triangles)
+            joined.mesh.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
         joined.jointOfVertex.insert(joined.jointOfVertex.end(), mesh.positions.size(), JointIndex(d, part.joint));
     }
     return joined;
@@ -122,10 +123,11 @@ BuiltFile BuildTdsFile(const Description& d, const FileDef& file) {
             // 3DS counts v from the bottom of the picture.
             object.texCoords.push_back({joined.mesh.uvs[v][0], 1.0f - joined.mesh.uvs[v][1]});
         }
-        if (object.vertices.size() > 0xFFFF) throw common::SourceError("surface '" + surface.name + "' is too large for 3DS");
+        if (object.vertices.size() > 0xFFFF)
+            throw common::SourceError("surface '" + surface.name + "' is too large for 3DS");
         for (const auto& t : joined.mesh.triangles)
-            object.faces.push_back({static_cast<std::uint16_t>(t[0]), static_cast<std::uint16_t>(t[1]),
-                                    static_cast<std::uint16_t>(t[2])});
+            object.faces.push_back(
+                {static_cast<std::uint16_t>(t[0]), static_cast<std::uint16_t>(t[1]), static_cast<std::uint16_t>(t[2])});
         built.tds.objects.push_back(object);
     }
     return built;

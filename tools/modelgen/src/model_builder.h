@@ -16,8 +16,8 @@ namespace modelgen {
 struct BuiltFile {
     std::string name, path;
     bool isTds = false;
-    modelkit::Md3Model md3;       // for md3 descriptions
-    modelkit::TdsScene tds;       // for 3ds descriptions
+    modelkit::Md3Model md3;                    // for md3 descriptions
+    modelkit::TdsScene tds;                    // for 3ds descriptions
     std::vector<std::string> frameAnimations;  // animation of each MD3 frame
 };
 

@@ -124,7 +124,8 @@ common::RgbImage RenderPreview(const PreviewModel& model, const PreviewModel* we
         }
         if (weapon && upper) {
             const Affine hand = Compose(torso, TagTransform(*upper, frameOf(*upper), "tag_weapon"));
-            for (const auto& file : weapon->built->files) AddFile(*weapon->description, file, 0, hand, textures, cells[c]);
+            for (const auto& file : weapon->built->files)
+                AddFile(*weapon->description, file, 0, hand, textures, cells[c]);
         }
     }
     return RenderSheet(cells, request.view, request.columns);

@@ -47,12 +47,12 @@ void BuildBox(Builder& b, const PartDef& part) {
         const float s = sz > 0 ? t : 1.0f;
         return Vec3{sx * h.x * s, sy * h.y * s, sz * h.z};
     };
-    b.flatQuad(corner(-1, -1, 1), corner(1, -1, 1), corner(1, 1, 1), corner(-1, 1, 1));        // top
-    b.flatQuad(corner(-1, 1, -1), corner(1, 1, -1), corner(1, -1, -1), corner(-1, -1, -1));    // bottom
-    b.flatQuad(corner(1, -1, -1), corner(1, 1, -1), corner(1, 1, 1), corner(1, -1, 1));        // +x
-    b.flatQuad(corner(-1, 1, -1), corner(-1, -1, -1), corner(-1, -1, 1), corner(-1, 1, 1));    // -x
-    b.flatQuad(corner(1, 1, -1), corner(-1, 1, -1), corner(-1, 1, 1), corner(1, 1, 1));        // +y
-    b.flatQuad(corner(-1, -1, -1), corner(1, -1, -1), corner(1, -1, 1), corner(-1, -1, 1));    // -y
+    b.flatQuad(corner(-1, -1, 1), corner(1, -1, 1), corner(1, 1, 1), corner(-1, 1, 1));      // top
+    b.flatQuad(corner(-1, 1, -1), corner(1, 1, -1), corner(1, -1, -1), corner(-1, -1, -1));  // bottom
+    b.flatQuad(corner(1, -1, -1), corner(1, 1, -1), corner(1, 1, 1), corner(1, -1, 1));      // +x
+    b.flatQuad(corner(-1, 1, -1), corner(-1, -1, -1), corner(-1, -1, 1), corner(-1, 1, 1));  // -x
+    b.flatQuad(corner(1, 1, -1), corner(-1, 1, -1), corner(-1, 1, 1), corner(1, 1, 1));      // +y
+    b.flatQuad(corner(-1, -1, -1), corner(1, -1, -1), corner(1, -1, 1), corner(-1, -1, 1));  // -y
 }
 
 void BuildCylinder(Builder& b, const PartDef& part) {
@@ -81,8 +81,10 @@ void BuildCylinder(Builder& b, const PartDef& part) {
         }
         for (int i = 0; i < n; ++i) {
             const int j = first + i, k = first + (i + 1) % n;
-            if (side > 0) b.triangle(centre, j, k);
-            else b.triangle(centre, k, j);
+            if (side > 0)
+                b.triangle(centre, j, k);
+            else
+                b.triangle(centre, k, j);
         }
     }
 }
@@ -137,8 +139,10 @@ void BuildFacedSphere(Builder& b, Vec3 radii, int segments, int rings) {
         for (int r = 0; r < halfRings; ++r)
             for (int j = 0; j < segments; ++j) {
                 const int a = base + r * stride + j, c = a + stride;
-                if (side > 0) b.quad(a, c, c + 1, a + 1);
-                else b.quad(a, a + 1, c + 1, c);
+                if (side > 0)
+                    b.quad(a, c, c + 1, a + 1);
+                else
+                    b.quad(a, a + 1, c + 1, c);
             }
     }
 }
@@ -158,11 +162,11 @@ void BuildGem(Builder& b, const PartDef& part) {
     for (int i = 0; i < n; ++i) {
         const Vec3 t0 = ring(tableR, crownH, i, 0.5f), t1 = ring(tableR, crownH, i + 1, 0.5f);
         const Vec3 g0 = ring(r, 0, i, 0), g1 = ring(r, 0, i + 1, 0), gm = ring(r, 0, i, 0.5f);
-        b.flatTriangle(top, t0, t1, uvOf(top), uvOf(t0), uvOf(t1));         // table
-        b.flatTriangle(t0, g1, t1, uvOf(t0), uvOf(g1), uvOf(t1));           // star facet
-        b.flatTriangle(t0, gm, g1, uvOf(t0), uvOf(gm), uvOf(g1));           // upper girdle facets
+        b.flatTriangle(top, t0, t1, uvOf(top), uvOf(t0), uvOf(t1));  // table
+        b.flatTriangle(t0, g1, t1, uvOf(t0), uvOf(g1), uvOf(t1));    // star facet
+        b.flatTriangle(t0, gm, g1, uvOf(t0), uvOf(gm), uvOf(g1));    // upper girdle facets
         b.flatTriangle(t0, g0, gm, uvOf(t0), uvOf(g0), uvOf(gm));
-        b.flatTriangle(g1, gm, tip, uvOf(g1), uvOf(gm), {0.5f, 0.5f});      // pavilion
+        b.flatTriangle(g1, gm, tip, uvOf(g1), uvOf(gm), {0.5f, 0.5f});  // pavilion
         b.flatTriangle(gm, g0, tip, uvOf(gm), uvOf(g0), {0.5f, 0.5f});
     }
 }
@@ -176,8 +180,10 @@ PartMesh BuildPrimitive(const PartDef& part) {
         case PrimitiveKind::Box: BuildBox(b, part); break;
         case PrimitiveKind::Cylinder: BuildCylinder(b, part); break;
         case PrimitiveKind::Sphere:
-            if (part.uvMode == UvMode::Faces) BuildFacedSphere(b, part.size, part.segments, part.rings);
-            else BuildRound(b, part.size, 0, part.segments, part.rings);
+            if (part.uvMode == UvMode::Faces)
+                BuildFacedSphere(b, part.size, part.segments, part.rings);
+            else
+                BuildRound(b, part.size, 0, part.segments, part.rings);
             break;
         case PrimitiveKind::Capsule:
             BuildRound(b, {part.radius, part.radius, part.radius}, part.length * 0.5f, part.segments, part.rings);

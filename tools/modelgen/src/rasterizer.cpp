@@ -55,8 +55,8 @@ common::RgbImage RenderSheet(const std::vector<std::vector<PreviewTriangle>>& ce
                 minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
             }
     if (minX > maxX) return image;
-    const float scale = 0.9f * std::min(view.cellWidth / std::max(maxX - minX, 1e-3f),
-                                        view.cellHeight / std::max(maxY - minY, 1e-3f));
+    const float scale =
+        0.9f * std::min(view.cellWidth / std::max(maxX - minX, 1e-3f), view.cellHeight / std::max(maxY - minY, 1e-3f));
     const float midX = 0.5f * (minX + maxX), midY = 0.5f * (minY + maxY);
     const Vec3 light = modelkit::Normalize({-0.4f, 0.7f, -0.6f});  // view space, from the upper left front
 
@@ -68,21 +68,23 @@ common::RgbImage RenderSheet(const std::vector<std::vector<PreviewTriangle>>& ce
             Vec3 v[3];
             for (int i = 0; i < 3; ++i) {
                 const Vec3 w = ToView(t.corners[i], view);
-                v[i] = {(w.x - midX) * scale + view.cellWidth * 0.5f, view.cellHeight * 0.5f - (w.y - midY) * scale, w.z};
+                v[i] = {(w.x - midX) * scale + view.cellWidth * 0.5f, view.cellHeight * 0.5f - (w.y - midY) * scale,
+                        w.z};
             }
             // The outward normal (counter-clockwise corners) taken into view space;
             // facing the viewer means negative z there.
-            const Vec3 modelNormal =
-                modelkit::Cross(t.corners[1] - t.corners[0], t.corners[2] - t.corners[0]);
+            const Vec3 modelNormal = modelkit::Cross(t.corners[1] - t.corners[0], t.corners[2] - t.corners[0]);
             const Vec3 normal = modelkit::Normalize(ToView(modelNormal, view));
             const bool backFace = normal.z > 0;
             const float lit = 0.35f + 0.65f * std::max(0.0f, modelkit::Dot(normal, light));
             const float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
             if (std::fabs(area) < 1e-6f) continue;
             const int x0 = std::max(0, static_cast<int>(std::floor(std::min({v[0].x, v[1].x, v[2].x}))));
-            const int x1 = std::min(view.cellWidth - 1, static_cast<int>(std::ceil(std::max({v[0].x, v[1].x, v[2].x}))));
+            const int x1 =
+                std::min(view.cellWidth - 1, static_cast<int>(std::ceil(std::max({v[0].x, v[1].x, v[2].x}))));
             const int y0 = std::max(0, static_cast<int>(std::floor(std::min({v[0].y, v[1].y, v[2].y}))));
-            const int y1 = std::min(view.cellHeight - 1, static_cast<int>(std::ceil(std::max({v[0].y, v[1].y, v[2].y}))));
+            const int y1 =
+                std::min(view.cellHeight - 1, static_cast<int>(std::ceil(std::max({v[0].y, v[1].y, v[2].y}))));
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
                     const float px = x + 0.5f, py = y + 0.5f;
@@ -101,7 +103,8 @@ common::RgbImage RenderSheet(const std::vector<std::vector<PreviewTriangle>>& ce
                         colour = Sample(*t.texture, u, vv);
                     }
                     if (backFace) colour = {1, 0, 1};
-                    std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(originY + y) * image.width + originX + x) * 3];
+                    std::uint8_t* p =
+                        &image.pixels[(static_cast<std::size_t>(originY + y) * image.width + originX + x) * 3];
                     p[0] = static_cast<std::uint8_t>(std::min(1.0f, colour.x * lit) * 255);
                     p[1] = static_cast<std::uint8_t>(std::min(1.0f, colour.y * lit) * 255);
                     p[2] = static_cast<std::uint8_t>(std::min(1.0f, colour.z * lit) * 255);

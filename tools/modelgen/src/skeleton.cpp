@@ -40,8 +40,10 @@ std::vector<FrameSample> SampleAnimation(const Description& d, const AnimDef& an
     const int keyCount = static_cast<int>(anim.keys.size());
     for (int i = 0; i < anim.frames; ++i) {
         float position = 0;
-        if (anim.loop) position = static_cast<float>(i) * keyCount / anim.frames;
-        else if (anim.frames > 1) position = static_cast<float>(i) * (keyCount - 1) / (anim.frames - 1);
+        if (anim.loop)
+            position = static_cast<float>(i) * keyCount / anim.frames;
+        else if (anim.frames > 1)
+            position = static_cast<float>(i) * (keyCount - 1) / (anim.frames - 1);
         int key = static_cast<int>(std::floor(position));
         float t = position - key;
         if (!anim.loop && key >= keyCount - 1) {

@@ -46,8 +46,7 @@ bool Compress(const common::RgbImage& image, int quality, unsigned char* row, un
     while (info.next_scanline < info.image_height) {
         const std::size_t y = info.next_scanline;
         for (int x = 0; x < image.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                row[x * 3 + c] = image.pixels[(y * image.width + x) * image.channels + c];
+            for (int c = 0; c < 3; ++c) row[x * 3 + c] = image.pixels[(y * image.width + x) * image.channels + c];
         JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -71,7 +70,8 @@ std::vector<std::uint8_t> WriteJpeg(const common::RgbImage& image, int quality) 
     if (image.width <= 0 || image.height <= 0) throw common::SourceError("JPEG: empty picture");
     if (image.channels != 3 && image.channels != 4) throw common::SourceError("JPEG: needs 3 or 4 channels");
     const std::size_t pixelCount = static_cast<std::size_t>(image.width) * image.height;
-    if (image.pixels.size() != pixelCount * image.channels) throw common::SourceError("JPEG: pixel data has the wrong size");
+    if (image.pixels.size() != pixelCount * image.channels)
+        throw common::SourceError("JPEG: pixel data has the wrong size");
 
     std::vector<unsigned char> row(static_cast<std::size_t>(image.width) * 3);
     MallocBuffer buffer;

@@ -23,7 +23,7 @@ std::int16_t PackCoordinate(float value, const std::string& surface) {
     const long packed = std::lround(value * kMd3PositionScale);
     if (packed < -32768 || packed > 32767)
         throw common::SourceError("surface '" + surface + "': coordinate " + std::to_string(value) +
-                       " does not fit the 1/64-unit range");
+                                  " does not fit the 1/64-unit range");
     return static_cast<std::int16_t>(packed);
 }
 

@@ -26,10 +26,10 @@ std::string FormatAnimationCfg(const std::vector<std::string>& keywordLines,
 
 const std::vector<std::string>& PlayerAnimationOrder() {
     static const std::vector<std::string> order = {
-        "BOTH_DEATH1", "BOTH_DEAD1",    "BOTH_DEATH2", "BOTH_DEAD2",   "BOTH_DEATH3",  "BOTH_DEAD3",  "TORSO_GESTURE",
-        "TORSO_ATTACK", "TORSO_ATTACK2", "TORSO_DROP", "TORSO_RAISE",  "TORSO_STAND",  "TORSO_STAND2", "LEGS_WALKCR",
-        "LEGS_WALK",   "LEGS_RUN",      "LEGS_BACK",   "LEGS_SWIM",    "LEGS_JUMP",    "LEGS_LAND",   "LEGS_JUMPB",
-        "LEGS_LANDB",  "LEGS_IDLE",     "LEGS_IDLECR", "LEGS_TURN"};
+        "BOTH_DEATH1",  "BOTH_DEAD1",    "BOTH_DEATH2", "BOTH_DEAD2",  "BOTH_DEATH3", "BOTH_DEAD3",   "TORSO_GESTURE",
+        "TORSO_ATTACK", "TORSO_ATTACK2", "TORSO_DROP",  "TORSO_RAISE", "TORSO_STAND", "TORSO_STAND2", "LEGS_WALKCR",
+        "LEGS_WALK",    "LEGS_RUN",      "LEGS_BACK",   "LEGS_SWIM",   "LEGS_JUMP",   "LEGS_LAND",    "LEGS_JUMPB",
+        "LEGS_LANDB",   "LEGS_IDLE",     "LEGS_IDLECR", "LEGS_TURN"};
     return order;
 }
 

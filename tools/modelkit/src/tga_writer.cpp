@@ -8,7 +8,8 @@ std::vector<std::uint8_t> WriteTga(const common::RgbImage& image) {
         throw common::SourceError("TGA: picture size out of range");
     if (image.channels != 3 && image.channels != 4) throw common::SourceError("TGA: needs 3 or 4 channels");
     const std::size_t pixelCount = static_cast<std::size_t>(image.width) * image.height;
-    if (image.pixels.size() != pixelCount * image.channels) throw common::SourceError("TGA: pixel data has the wrong size");
+    if (image.pixels.size() != pixelCount * image.channels)
+        throw common::SourceError("TGA: pixel data has the wrong size");
 
     common::ByteSink out;
     out.u8(0);  // no id

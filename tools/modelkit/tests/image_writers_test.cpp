@@ -76,9 +76,9 @@ TEST(TgaWriter, HeaderAndBgrPixelsTopDown) {
     const auto source = Gradient(3, 2, 4);
     const auto bytes = WriteTga(source);
     ASSERT_EQ(bytes.size(), 18u + 3 * 2 * 4);
-    EXPECT_EQ(bytes[0], 0);   // id length
-    EXPECT_EQ(bytes[1], 0);   // no colour map
-    EXPECT_EQ(bytes[2], 2);   // true colour
+    EXPECT_EQ(bytes[0], 0);  // id length
+    EXPECT_EQ(bytes[1], 0);  // no colour map
+    EXPECT_EQ(bytes[2], 2);  // true colour
     EXPECT_EQ(bytes[12] | (bytes[13] << 8), 3);
     EXPECT_EQ(bytes[14] | (bytes[15] << 8), 2);
     EXPECT_EQ(bytes[16], 32);

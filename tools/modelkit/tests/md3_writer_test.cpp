@@ -163,8 +163,15 @@ TEST(Md3Writer, SurfacesChainAndHoldQuantisedVertices) {
 }
 
 TEST(Md3Writer, NormalsSurviveThePacking) {
-    const Vec3 cases[] = {{0, 0, 1},  {0, 0, -1}, {1, 0, 0},        {-1, 0, 0},         {0, 1, 0},
-                          {0, -1, 0}, {1, 1, 1},  {-0.3f, 0.8f, -0.5f}, {0.05f, -0.99f, 0.1f}};
+    const Vec3 cases[] = {{0, 0, 1},
+                          {0, 0, -1},
+                          {1, 0, 0},
+                          {-1, 0, 0},
+                          {0, 1, 0},
+                          {0, -1, 0},
+                          {1, 1, 1},
+                          {-0.3f, 0.8f, -0.5f},
+                          {0.05f, -0.99f, 0.1f}};
     for (const Vec3 c : cases) {
         const Vec3 expected = Normalize(c);
         const Vec3 back = DecodeMd3Normal(EncodeMd3Normal(c));
@@ -185,7 +192,11 @@ TEST(Md3Writer, RejectsInconsistentModels) {
         {"short normal frame", [](Md3Model& m) { m.surfaces[1].normals[1].pop_back(); }},
         {"tag frames", [](Md3Model& m) { m.tags.pop_back(); }},
         {"tag renamed", [](Md3Model& m) { m.tags[1][0].name = "tag_head"; }},
-        {"no frames", [](Md3Model& m) { m.frameNames.clear(); m.tags.clear(); }},
+        {"no frames",
+         [](Md3Model& m) {
+             m.frameNames.clear();
+             m.tags.clear();
+         }},
         {"coordinate too large", [](Md3Model& m) { m.surfaces[0].positions[0][0].x = 600; }},
     };
     for (const auto& c : cases) {

@@ -10,8 +10,7 @@ TEST(Q3Text, SkinLinesPairSurfacesWithPictures) {
 }
 
 TEST(Q3Text, AnimationLinesCarryFramesAndTheNameAfterTheComment) {
-    const std::string text =
-        FormatAnimationCfg({"sex m"}, {{"BOTH_DEATH1", 0, 12, 0, 20}, {"LEGS_RUN", 40, 8, 8, 14}});
+    const std::string text = FormatAnimationCfg({"sex m"}, {{"BOTH_DEATH1", 0, 12, 0, 20}, {"LEGS_RUN", 40, 8, 8, 14}});
     EXPECT_EQ(text, "sex m\n\n0\t12\t0\t20\t\t// BOTH_DEATH1\n40\t8\t8\t14\t\t// LEGS_RUN\n");
 }
 

@@ -50,9 +50,7 @@ void Walk(const std::vector<std::uint8_t>& bytes, std::size_t begin, std::size_t
             case tds::kEditor:
             case tds::kTriMesh:
             case tds::kMaterial:
-            case tds::kTextureMap:
-                Walk(bytes, childStart, pos + length, found);
-                break;
+            case tds::kTextureMap: Walk(bytes, childStart, pos + length, found); break;
             case tds::kObject: {
                 while (bytes[childStart] != 0) ++childStart;
                 Walk(bytes, childStart + 1, pos + length, found);
@@ -63,8 +61,7 @@ void Walk(const std::vector<std::uint8_t>& bytes, std::size_t begin, std::size_t
                 Walk(bytes, childStart + 2 + count * 8, pos + length, found);
                 break;
             }
-            default:
-                break;
+            default: break;
         }
         pos += length;
     }

@@ -36,8 +36,8 @@ TEST(ModWriter, HeaderSampleTableOrderAndTag) {
     EXPECT_EQ(in.u16be(), 2);  // length in words
     EXPECT_EQ(in.u8(), 0);     // finetune
     EXPECT_EQ(in.u8(), 40);
-    EXPECT_EQ(in.u16be(), 1);  // loop start in words
-    EXPECT_EQ(in.u16be(), 1);  // loop length in words
+    EXPECT_EQ(in.u16be(), 1);   // loop start in words
+    EXPECT_EQ(in.u16be(), 1);   // loop length in words
     in.seek(20 + 30 * 1 + 22);  // an unused sample: empty, "no loop" length 1
     EXPECT_EQ(in.u16be(), 0);
     in.skip(4);
@@ -57,7 +57,7 @@ TEST(ModWriter, HeaderSampleTableOrderAndTag) {
 TEST(ModWriter, PatternCellsSplitSampleNumberAcrossNibbles) {
     const auto bytes = modmaker::EncodeMod(TwoSampleModule());
     const std::size_t cell = 1084 + 1024 + (5 * 4 + 2) * 4;  // pattern 1, row 5, channel 3
-    EXPECT_EQ(bytes[cell + 0], 0x13);  // sample high nibble 1 | period bits 8-11 (856 = 0x358)
+    EXPECT_EQ(bytes[cell + 0], 0x13);                        // sample high nibble 1 | period bits 8-11 (856 = 0x358)
     EXPECT_EQ(bytes[cell + 1], 0x58);
     EXPECT_EQ(bytes[cell + 2], 0x1C);  // sample low nibble 1 | effect C
     EXPECT_EQ(bytes[cell + 3], 0x20);
@@ -128,10 +128,10 @@ TEST(SongSource, RejectsMistakesWithTheLine) {
         {head + "ch1 @lead c4\nend\norder a\n", "t:3"},           // above B-3
         {head + "ch1 c2\nend\norder a\n", "t:3"},                 // no sample yet
         {head + "ch5 @lead c2\nend\norder a\n", "t:3"},           // no fifth channel
-        {head + "end\norder b\n", "t:4"},                          // unknown pattern
+        {head + "end\norder b\n", "t:4"},                         // unknown pattern
         {head + "ch1 @bass c2\nend\norder a\n", "t:3"},           // unknown sample
-        {"sample lead buzz\n", "t:1"},                             // unknown kind
-        {head + "end\n", "t"},                                     // no order
+        {"sample lead buzz\n", "t:1"},                            // unknown kind
+        {head + "end\n", "t"},                                    // no order
     };
     for (const auto& c : cases) {
         try {

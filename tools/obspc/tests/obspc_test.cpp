@@ -149,7 +149,7 @@ TEST(ObspcLightmaps, BlocksFitTheirPagesWithoutOverlap) {
 
 TEST(ObspcLightmaps, BrushesCastShadows) {
     const MapSource source = Parse(kSmallMap);
-    EXPECT_TRUE(SegmentBlocked(source, {0, 0, -31.5f}, {0, 0, 200}));     // through the crate
+    EXPECT_TRUE(SegmentBlocked(source, {0, 0, -31.5f}, {0, 0, 200}));      // through the crate
     EXPECT_FALSE(SegmentBlocked(source, {-200, 0, -31.5f}, {0, 0, 200}));  // past it
     EXPECT_FALSE(SegmentBlocked(source, {0, 0, -33}, {0, 0, -31.5f}));     // starts inside the floor
 
@@ -162,8 +162,10 @@ TEST(ObspcLightmaps, BrushesCastShadows) {
         if (faces[f].axis != 2 || faces[f].sign != 1 || faces[f].plane != -32) continue;
         auto texel = [&](float x, float y) {
             const auto& b = blocks[f];
-            const int i = static_cast<int>(std::lround((x - faces[f].uMin) / (faces[f].uMax - faces[f].uMin) * (b.width - 1)));
-            const int j = static_cast<int>(std::lround((y - faces[f].vMin) / (faces[f].vMax - faces[f].vMin) * (b.height - 1)));
+            const int i =
+                static_cast<int>(std::lround((x - faces[f].uMin) / (faces[f].uMax - faces[f].uMin) * (b.width - 1)));
+            const int j =
+                static_cast<int>(std::lround((y - faces[f].vMin) / (faces[f].vMax - faces[f].vMin) * (b.height - 1)));
             return bytes[((std::size_t(b.page) * 256 + b.y + j) * 256 + b.x + i) * 3];
         };
         EXPECT_EQ(texel(0, 0), 10);  // ambient only: the light is hidden

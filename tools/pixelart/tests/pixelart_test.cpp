@@ -62,7 +62,8 @@ const char* kPalette =
 // Row y of a picture as palette characters ('.' index 0, 'a' 1, 'b' 2).
 std::string Row(const IndexedImage& image, int y) {
     std::string row;
-    for (int x = 0; x < image.width; ++x) row.push_back(".ab"[image.pixels[static_cast<std::size_t>(y) * image.width + x]]);
+    for (int x = 0; x < image.width; ++x)
+        row.push_back(".ab"[image.pixels[static_cast<std::size_t>(y) * image.width + x]]);
     return row;
 }
 
@@ -110,15 +111,15 @@ TEST(BmpWriter, RejectsIndexOutsidePalette) {
 
 TEST(PixelScript, GridSkipsTildeAndBrushesFlipAndScale) {
     const auto out = RunSource(std::string(kPalette) +
-                         "canvas 6 3 b\n"
-                         "grid 0 0 3 2\n"
-                         "a~a\n"
-                         "~.~\n"
-                         "brush arrow 2 1\n"
-                         "ab\n"
-                         "stamp arrow 4 0 flip\n"
-                         "stamp arrow 3 1 scale 2\n"
-                         "output pic.bmp\n");
+                               "canvas 6 3 b\n"
+                               "grid 0 0 3 2\n"
+                               "a~a\n"
+                               "~.~\n"
+                               "brush arrow 2 1\n"
+                               "ab\n"
+                               "stamp arrow 4 0 flip\n"
+                               "stamp arrow 3 1 scale 2\n"
+                               "output pic.bmp\n");
     ASSERT_EQ(out.size(), 1u);
     const IndexedImage& img = out[0].image;
     EXPECT_EQ(Row(img, 0), "ababba");
@@ -128,22 +129,22 @@ TEST(PixelScript, GridSkipsTildeAndBrushesFlipAndScale) {
 
 TEST(PixelScript, FlipCellsMirrorsEachFrameInPlace) {
     const auto out = RunSource(std::string(kPalette) +
-                         "canvas 6 1 .\n"
-                         "grid 0 0 6 1\n"
-                         "ab.ab.\n"
-                         "flipcells 3\n"
-                         "output w.bmp\n");
+                               "canvas 6 1 .\n"
+                               "grid 0 0 6 1\n"
+                               "ab.ab.\n"
+                               "flipcells 3\n"
+                               "output w.bmp\n");
     EXPECT_EQ(Row(out[0].image, 0), ".ba.ba");
 }
 
 TEST(PixelScript, CellOriginPlacesGlyphsByIndexAndOutlineRings) {
     const auto out = RunSource(std::string(kPalette) +
-                         "canvas 6 6 .\n"
-                         "cell 3 3 3 2\n"
-                         "grid 1 1 1 1\n"
-                         "b\n"
-                         "outline 0 0 3 3 a\n"
-                         "output o.bmp\n");
+                               "canvas 6 6 .\n"
+                               "cell 3 3 3 2\n"
+                               "grid 1 1 1 1\n"
+                               "b\n"
+                               "outline 0 0 3 3 a\n"
+                               "output o.bmp\n");
     const IndexedImage& img = out[0].image;
     EXPECT_EQ(Row(img, 3), "....a.");
     EXPECT_EQ(Row(img, 4), "...aba");

@@ -79,7 +79,8 @@ TEST(WavWriter, EightBitIsUnsignedAndOddDataIsPaddedAfterTheChunk) {
 }
 
 TEST(SfxRecipe, SineHasItsPitchLengthAndPeak) {
-    const auto recipe = sfxgen::ParseRecipe("rate 8000\nlength 0.5\npeak 0.5\nvoice sine 100 attack=0 release=0\n", "t");
+    const auto recipe =
+        sfxgen::ParseRecipe("rate 8000\nlength 0.5\npeak 0.5\nvoice sine 100 attack=0 release=0\n", "t");
     const auto samples = sfxgen::Synthesize(recipe);
     ASSERT_EQ(samples.size(), 4000u);
     int rising = 0;
@@ -104,13 +105,13 @@ TEST(SfxRecipe, VoiceStartsLateAndEndsWithItsLength) {
 
 TEST(SfxRecipe, RejectsBadRecipesWithTheLine) {
     const char* cases[] = {
-        "voice hum 100\n",                  // unknown wave
-        "voice sine 100 duty=2\n",          // duty out of range
-        "voice sine abc\n",                 // not a number
-        "length 0.2\n",                     // no voice
-        "bits 12\nvoice sine 100\n",        // depth
-        "voice sine 100 wobble=1\n",        // unknown option
-        "length 99\nvoice sine 100\n",      // too long
+        "voice hum 100\n",              // unknown wave
+        "voice sine 100 duty=2\n",      // duty out of range
+        "voice sine abc\n",             // not a number
+        "length 0.2\n",                 // no voice
+        "bits 12\nvoice sine 100\n",    // depth
+        "voice sine 100 wobble=1\n",    // unknown option
+        "length 99\nvoice sine 100\n",  // too long
     };
     for (const char* text : cases) EXPECT_THROW(sfxgen::ParseRecipe(text, "t"), common::SourceError) << text;
 }

@@ -38,11 +38,10 @@ float EdgeCoverage(float distancePixels, float softPixels) {
 
 }  // namespace
 
-Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Color Mix(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-Canvas::Canvas(int width, int height) : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height) {}
+Canvas::Canvas(int width, int height)
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height) {}
 
 void Canvas::put(int x, int y, Color c, float coverage, Blend blend) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
@@ -53,7 +52,9 @@ void Canvas::put(int x, int y, Color c, float coverage, Blend blend) {
         case Blend::Mix: break;
         case Blend::Multiply: target = {p.r * c.r, p.g * c.g, p.b * c.b}; break;
         case Blend::Add: target = {p.r + c.r, p.g + c.g, p.b + c.b}; break;
-        case Blend::Screen: target = {1 - (1 - p.r) * (1 - c.r), 1 - (1 - p.g) * (1 - c.g), 1 - (1 - p.b) * (1 - c.b)}; break;
+        case Blend::Screen:
+            target = {1 - (1 - p.r) * (1 - c.r), 1 - (1 - p.g) * (1 - c.g), 1 - (1 - p.b) * (1 - c.b)};
+            break;
     }
     p = Mix(p, target, std::min(coverage, 1.0f));
 }
@@ -95,7 +96,8 @@ void Fill(Canvas& c, Color color) {
 
 void Gradient(Canvas& c, bool vertical, Color from, Color to, Paint paint) {
     for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x) c.put(x, y, Mix(from, to, vertical ? V(c, y) : U(c, x)), paint.amount, paint.blend);
+        for (int x = 0; x < c.width(); ++x)
+            c.put(x, y, Mix(from, to, vertical ? V(c, y) : U(c, x)), paint.amount, paint.blend);
 }
 
 void RadialGradient(Canvas& c, float cx, float cy, float radius, Color inner, Color outer, Paint paint) {
@@ -159,7 +161,8 @@ void Panels(Canvas& c, int columns, int rows, float seam, Color panel, Color sea
                     for (const float ry : {inset, ph - inset}) {
                         const float d = std::hypot(fx - rx, fy - ry);
                         if (d < radius + 1) {
-                            const float light = 0.7f + 0.6f * std::clamp((ry - fy + rx - fx) / (2 * radius), -0.5f, 0.5f);
+                            const float light =
+                                0.7f + 0.6f * std::clamp((ry - fy + rx - fx) / (2 * radius), -0.5f, 0.5f);
                             out = Mix(out, Scale(panel, 1.3f * light), EdgeCoverage(d - radius, 1.0f));
                         }
                     }
@@ -186,7 +189,8 @@ void Ring(Canvas& c, float cx, float cy, float radius, float width, float fromDe
             const float dx = U(c, x) - cx, dy = V(c, y) - cy;
             float angle = std::atan2(dy, dx) * 180 / kPi;  // 0 = right, 90 = down
             if (angle < 0) angle += 360;
-            const bool inArc = fromDeg <= toDeg ? (angle >= fromDeg && angle <= toDeg) : (angle >= fromDeg || angle <= toDeg);
+            const bool inArc =
+                fromDeg <= toDeg ? (angle >= fromDeg && angle <= toDeg) : (angle >= fromDeg || angle <= toDeg);
             if (!inArc) continue;
             const float d = (std::fabs(std::hypot(dx, dy) - radius) - width * 0.5f) * pixels;
             c.put(x, y, color, paint.amount * EdgeCoverage(d, 1.0f), paint.blend);
@@ -209,7 +213,8 @@ void Triangle(Canvas& c, const float (&p)[6], Color color, Paint paint) {
                 return (p[2 * b] - p[2 * a]) * (v - p[2 * a + 1]) - (p[2 * b + 1] - p[2 * a + 1]) * (u - p[2 * a]);
             };
             const float s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
-            if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) c.put(x, y, color, paint.amount, paint.blend);
+            if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))
+                c.put(x, y, color, paint.amount, paint.blend);
         }
 }
 

@@ -18,9 +18,9 @@ Color FireRamp(float heat) {
 void DrawFrame(Canvas& canvas, int originX, int originY, int size, float t, std::uint32_t seed) {
     constexpr float kPi = std::numbers::pi_v<float>;
     const float radius = 0.16f + 0.28f * (1 - std::pow(1 - t, 3.0f));  // swells fast, then slows
-    const float heat = std::max(0.0f, 1.0f - t * 1.6f);                  // fire cools in the first 60 %
+    const float heat = std::max(0.0f, 1.0f - t * 1.6f);                // fire cools in the first 60 %
     const float smoke = std::clamp(t * 3.0f, 0.0f, 1.0f) * std::pow(1 - t, 1.1f);
-    const float flash = std::max(0.0f, 1.0f - t * 12.0f);               // the first few frames
+    const float flash = std::max(0.0f, 1.0f - t * 12.0f);  // the first few frames
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = (x + 0.5f) / size - 0.5f, v = (y + 0.5f) / size - 0.5f;
@@ -31,7 +31,8 @@ void DrawFrame(Canvas& canvas, int originX, int originY, int size, float t, std:
             const float edge = radius * (0.65f + 0.6f * billow);
             const float inside = 1 - distance / std::max(edge, 1e-3f);
             const float churn = std::clamp(
-                (TileNoise(u * 0.9f + 0.5f + t * 0.15f, v * 0.9f + 0.5f - t * 0.25f, 8, 5, seed + 7) - 0.5f) * 1.8f + 0.5f,
+                (TileNoise(u * 0.9f + 0.5f + t * 0.15f, v * 0.9f + 0.5f - t * 0.25f, 8, 5, seed + 7) - 0.5f) * 1.8f +
+                    0.5f,
                 0.0f, 1.0f);
             Color out{0, 0, 0};
             if (inside > 0) {
@@ -47,7 +48,8 @@ void DrawFrame(Canvas& canvas, int originX, int originY, int size, float t, std:
             const float flashGlow = std::exp(-distance * distance / 0.02f) * flash;
             // A thin shock ring runs ahead of the fireball early on.
             const float ringRadius = radius * (1.0f + 2.5f * t);
-            const float shock = std::exp(-std::pow((distance - ringRadius) / 0.012f, 2.0f)) * std::max(0.0f, 0.6f - t * 3.0f);
+            const float shock =
+                std::exp(-std::pow((distance - ringRadius) / 0.012f, 2.0f)) * std::max(0.0f, 0.6f - t * 3.0f);
             out = {out.r + halo * 1.0f + flashGlow + shock, out.g + halo * 0.45f + flashGlow + shock * 0.8f,
                    out.b + halo * 0.1f + flashGlow * 0.85f + shock * 0.6f};
             // Everything fades to black at the end.
@@ -65,7 +67,8 @@ void DrawFrame(Canvas& canvas, int originX, int originY, int size, float t, std:
             const float bright = 1 - t * 2;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if (sx + dx >= originX && sx + dx < originX + size && sy + dy >= originY && sy + dy < originY + size)
+                    if (sx + dx >= originX && sx + dx < originX + size && sy + dy >= originY &&
+                        sy + dy < originY + size)
                         canvas.put(sx + dx, sy + dy, Color{1, 0.85f, 0.4f}, bright * (dx == 0 && dy == 0 ? 1 : 0.4f),
                                    Blend::Screen);
         }

@@ -24,9 +24,12 @@ void Save(const std::filesystem::path& path, const common::RgbImage& image) {
         return;
     }
     std::vector<std::uint8_t> bytes;
-    if (extension == ".jpg" || extension == ".jpeg") bytes = modelkit::WriteJpeg(image, 92);
-    else if (extension == ".tga") bytes = modelkit::WriteTga(image);
-    else throw common::SourceError("unknown picture type: " + path.string());
+    if (extension == ".jpg" || extension == ".jpeg")
+        bytes = modelkit::WriteJpeg(image, 92);
+    else if (extension == ".tga")
+        bytes = modelkit::WriteTga(image);
+    else
+        throw common::SourceError("unknown picture type: " + path.string());
     if (!common::WriteFileBytes(path.string(), bytes)) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -37,8 +40,10 @@ int main(int argc, char** argv) {
     std::string outDir, pngDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--png-dir") && i + 1 < argc) (arg == "--out" ? outDir : pngDir) = argv[++i];
-        else if (!arg.empty() && arg[0] != '-') recipes.push_back(arg);
+        if ((arg == "--out" || arg == "--png-dir") && i + 1 < argc)
+            (arg == "--out" ? outDir : pngDir) = argv[++i];
+        else if (!arg.empty() && arg[0] != '-')
+            recipes.push_back(arg);
         else {
             std::fprintf(stderr, "usage: texgen RECIPE... --out DIR [--png-dir DIR]\n");
             return 2;

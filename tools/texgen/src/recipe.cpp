@@ -18,7 +18,8 @@ public:
     int integer(const char* what, int low, int high) {
         const float value = number(what);
         if (value != static_cast<float>(static_cast<int>(value)) || value < low || value > high)
-            fail(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+            fail(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
+                 std::to_string(high));
         return static_cast<int>(value);
     }
     Color color() {
@@ -34,10 +35,10 @@ public:
                 p.amount = number("amount");
             } else if (option == "blend") {
                 static const std::map<std::string, Blend> names = {{"mix", Blend::Mix},
-                                                                  {"multiply", Blend::Multiply},
-                                                                  {"add", Blend::Add},
-                                                                  {"screen", Blend::Screen},
-                                                                  {"replace", Blend::Replace}};
+                                                                   {"multiply", Blend::Multiply},
+                                                                   {"add", Blend::Add},
+                                                                   {"screen", Blend::Screen},
+                                                                   {"replace", Blend::Replace}};
                 const std::string name = word("blend mode");
                 const auto it = names.find(name);
                 if (it == names.end()) fail("unknown blend mode '" + name + "'");

@@ -61,7 +61,8 @@ FontAtlas::FontAtlas(const TGLWindowsBitmapFont& font) {
         const int h = std::min(r.surface->h, atlasHeight);
         for (int row = 0; row < h; ++row) {
             const auto* src = static_cast<const std::uint8_t*>(r.surface->pixels) + row * r.surface->pitch;
-            std::copy(src, src + r.surface->w * 4, pixels.begin() + (static_cast<std::ptrdiff_t>(row) * atlasWidth + x) * 4);
+            std::copy(src, src + r.surface->w * 4,
+                      pixels.begin() + (static_cast<std::ptrdiff_t>(row) * atlasWidth + x) * 4);
         }
         SDL_UnlockSurface(r.surface);
         Glyph& g = glyphs_[static_cast<std::size_t>(r.code)];

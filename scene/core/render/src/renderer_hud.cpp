@@ -13,7 +13,8 @@
 namespace scene::render {
 
 void Renderer::Impl::BeginHud() {
-    SetViewProjection(glm::ortho(0.0f, static_cast<float>(rci.viewWidth), static_cast<float>(rci.viewHeight), 0.0f, -1.0f, 1.0f));
+    SetViewProjection(
+        glm::ortho(0.0f, static_cast<float>(rci.viewWidth), static_cast<float>(rci.viewHeight), 0.0f, -1.0f, 1.0f));
     SetMatrices(TMatrix(1.0f));
     glDisable(GL_DEPTH_TEST);
 }
@@ -68,7 +69,8 @@ void Renderer::Impl::DrawHudText(TGLHUDText& text, const TMatrix& world) {
         if (lineEnd == std::string::npos) lineEnd = text.Text.size();
         float lineWidth = 0;
         for (std::size_t i = lineStart; i < lineEnd; ++i)
-            if (const Glyph* g = atlas->Find(static_cast<unsigned char>(text.Text[i]))) lineWidth += static_cast<float>(g->advance);
+            if (const Glyph* g = atlas->Find(static_cast<unsigned char>(text.Text[i])))
+                lineWidth += static_cast<float>(g->advance);
         float x = world[3].x;
         if (text.Alignment == taRightJustify) x -= lineWidth;
         if (text.Alignment == taCenter) x -= lineWidth * 0.5f;

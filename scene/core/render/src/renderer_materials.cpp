@@ -91,7 +91,8 @@ void Renderer::Impl::UseVariant(int features, bool force) {
 }
 
 // noZWrite: the object's own switch. lightmap may be null.
-void Renderer::Impl::ApplyMaterial(const TGLMaterial& material, bool noZWrite, const TGLTexture* lightmap, float alpha) {
+void Renderer::Impl::ApplyMaterial(const TGLMaterial& material, bool noZWrite, const TGLTexture* lightmap,
+                                   float alpha) {
     switch (material.BlendingMode) {
         case bmTransparency:
             glEnable(GL_BLEND);
@@ -105,12 +106,11 @@ void Renderer::Impl::ApplyMaterial(const TGLMaterial& material, bool noZWrite, c
             glEnable(GL_BLEND);
             glBlendFunc(GL_DST_COLOR, GL_ZERO);
             break;
-        default:
-            glDisable(GL_BLEND);
-            break;
+        default: glDisable(GL_BLEND); break;
     }
     glDepthMask(noZWrite ? GL_FALSE : GL_TRUE);
-    const bool cull = material.FaceCulling == fcCull || (material.FaceCulling == fcBufferDefault && options.faceCulling);
+    const bool cull =
+        material.FaceCulling == fcCull || (material.FaceCulling == fcBufferDefault && options.faceCulling);
     if (cull)
         glEnable(GL_CULL_FACE);
     else
@@ -153,9 +153,11 @@ void Renderer::Impl::SetLights(TGLScene& scene) {
     lightCount = std::min<int>(kMaxLights, static_cast<int>(byDistance.size()));
     for (int i = 0; i < lightCount; ++i) {
         const TGLLightSource& light = *byDistance[static_cast<std::size_t>(i)].second;
-        lightUniforms[static_cast<std::size_t>(i)] = {light.AbsolutePosition(), light.Ambient, light.Diffuse,
-                                                      {light.ConstAttenuation, light.LinearAttenuation,
-                                                       light.QuadraticAttenuation}};
+        lightUniforms[static_cast<std::size_t>(i)] = {
+            light.AbsolutePosition(),
+            light.Ambient,
+            light.Diffuse,
+            {light.ConstAttenuation, light.LinearAttenuation, light.QuadraticAttenuation}};
     }
     UploadLights();
 }

@@ -63,7 +63,8 @@ MeshEntry& Renderer::Impl::MeshFor(const TMeshObject& mesh) {
         if (range.mode == GL_TRIANGLES) count -= count % 3;
         for (std::size_t i = 0; i < count; ++i) {
             const std::int32_t index = group->VertexIndices[i];
-            indices.push_back(index >= 0 && static_cast<std::size_t>(index) < n ? static_cast<std::uint32_t>(index) : 0u);
+            indices.push_back(index >= 0 && static_cast<std::size_t>(index) < n ? static_cast<std::uint32_t>(index)
+                                                                                : 0u);
         }
         range.count = static_cast<GLsizei>(count);
         entry.groups.push_back(range);
@@ -204,7 +205,8 @@ void Renderer::Impl::DrawMesh(TGLBaseMesh& owner, const TMatrix& world) {
             if (range.count == 0) continue;
             const TGLMaterial* material = materialOf(group);
             const TGLTexture* lightmap = nullptr;
-            if (group.LightMapIndex >= 0 && owner.LightmapLibrary && group.LightMapIndex < owner.LightmapLibrary->Count())
+            if (group.LightMapIndex >= 0 && owner.LightmapLibrary &&
+                group.LightMapIndex < owner.LightmapLibrary->Count())
                 lightmap = &owner.LightmapLibrary->Materials(group.LightMapIndex).Material.Texture;
             // Neighbouring groups with the same material share one set-up.
             if (first || material != applied || lightmap != appliedLightmap) {
@@ -213,8 +215,9 @@ void Renderer::Impl::DrawMesh(TGLBaseMesh& owner, const TMatrix& world) {
                 appliedLightmap = lightmap;
                 first = false;
             }
-            glDrawElements(range.mode, range.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)));
+            glDrawElements(
+                range.mode, range.count, GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)));
             if (range.mode == GL_TRIANGLES) triangles += range.count / 3;
         }
         glBindVertexArray(0);

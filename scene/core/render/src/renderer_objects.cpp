@@ -73,8 +73,8 @@ void Renderer::Impl::DrawAnimatedSprite(TGLAnimatedSprite& sprite, const TMatrix
     const float scale = MaxScale(world);
     const float ratio = sprite.PixelRatio > 0 ? sprite.PixelRatio : 1.0f;
     DrawBillboard(world, static_cast<float>(animation->FrameWidth) / ratio * scale,
-                  static_cast<float>(animation->FrameHeight) / ratio * scale, static_cast<float>(sprite.Rotation),
-                  uv0, uv1);
+                  static_cast<float>(animation->FrameHeight) / ratio * scale, static_cast<float>(sprite.Rotation), uv0,
+                  uv1);
 }
 
 void Renderer::Impl::DrawSkyDome(TGLSkyDome& dome, const TMatrix& world) {
@@ -94,7 +94,8 @@ void Renderer::Impl::DrawSkyDome(TGLSkyDome& dome, const TMatrix& world) {
     // The dome's horizon circles its left and up axes; its pole lies on its
     // direction axis, so pitching it by 90 degrees stands it upright.
     auto point = [](float elevation, float azimuth) {
-        return glm::vec3(std::cos(elevation) * std::cos(azimuth), std::cos(elevation) * std::sin(azimuth), std::sin(elevation));
+        return glm::vec3(std::cos(elevation) * std::cos(azimuth), std::cos(elevation) * std::sin(azimuth),
+                         std::sin(elevation));
     };
     for (const TSkyDomeBand& band : dome.Bands) {
         const int stacks = std::clamp(band.Stacks, 1, 64), slices = std::clamp(band.Slices, 3, 256);

@@ -50,7 +50,8 @@ void Renderer::Impl::Upload(GLuint id, const TGLTexture& texture, const Image& i
     std::array<std::uint8_t, 256> table;
     for (int v = 0; v < 256; ++v) {
         double x = v / 255.0 * texture.ImageBrightness;
-        if (texture.ImageGamma > 0 && texture.ImageGamma != 1.0f) x = std::pow(std::clamp(x, 0.0, 1.0), 1.0 / texture.ImageGamma);
+        if (texture.ImageGamma > 0 && texture.ImageGamma != 1.0f)
+            x = std::pow(std::clamp(x, 0.0, 1.0), 1.0 / texture.ImageGamma);
         table[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0, 1.0) * 255.0));
     }
     const bool identity = texture.ImageBrightness == 1.0f && texture.ImageGamma == 1.0f;
@@ -60,7 +61,8 @@ void Renderer::Impl::Upload(GLuint id, const TGLTexture& texture, const Image& i
         std::memcpy(dst, src, row);
         if (!identity)
             for (std::size_t i = 0; i < row; i += 4)
-                for (int c = 0; c < 3; ++c) dst[i + static_cast<std::size_t>(c)] = table[dst[i + static_cast<std::size_t>(c)]];
+                for (int c = 0; c < 3; ++c)
+                    dst[i + static_cast<std::size_t>(c)] = table[dst[i + static_cast<std::size_t>(c)]];
         if (texture.ImageAlpha == tiaOpaque)
             for (std::size_t i = 3; i < row; i += 4) dst[i] = 255;
     }

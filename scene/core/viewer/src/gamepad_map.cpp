@@ -30,8 +30,10 @@ void RollerActions(const common::GamepadState& pad, TPadActions& actions) {
 TPadActions PadActions(TGamepadLayout layout, const common::GamepadState& pad) {
     TPadActions actions;
     actions.escape = pad.Held(common::PadButton::Back);
-    if (layout == TGamepadLayout::Shooter) ShooterActions(pad, actions);
-    else RollerActions(pad, actions);
+    if (layout == TGamepadLayout::Shooter)
+        ShooterActions(pad, actions);
+    else
+        RollerActions(pad, actions);
     return actions;
 }
 

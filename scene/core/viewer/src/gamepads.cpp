@@ -65,7 +65,8 @@ bool GamepadHoldsCharacter(char32_t c) { return HeldPadActions().characters.coun
 
 bool GamepadHoldsVirtualKey(int virtualKey) {
     if (virtualKey == kVirtualKeyEscape) return HeldPadActions().escape;
-    if (virtualKey >= 'A' && virtualKey <= 'Z') return GamepadHoldsCharacter(static_cast<char32_t>(virtualKey - 'A' + 'a'));
+    if (virtualKey >= 'A' && virtualKey <= 'Z')
+        return GamepadHoldsCharacter(static_cast<char32_t>(virtualKey - 'A' + 'a'));
     return false;
 }
 

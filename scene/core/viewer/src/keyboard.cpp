@@ -28,7 +28,8 @@ char32_t Lower(char32_t c) {
 bool ScancodeDown(SDL_Scancode scancode) {
     if (scancode == SDL_SCANCODE_UNKNOWN) return false;
     // Enter pressed with Alt switches the display; it is no key of the game's.
-    if (platform_sdl::EnterHeldByToggle() && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) return false;
+    if (platform_sdl::EnterHeldByToggle() && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER))
+        return false;
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     return state && scancode < count && state[scancode];
@@ -53,7 +54,8 @@ bool IsCharKeyDown(char32_t c) {
 bool IsVirtualKeyDown(int virtualKey) {
     if (Scripted().active) {
         if (virtualKey == kVirtualKeyEscape) return Scripted().down.count(kEscapeCharacter) > 0;
-        if (virtualKey >= 'A' && virtualKey <= 'Z') return Scripted().down.count(Lower(static_cast<char32_t>(virtualKey))) > 0;
+        if (virtualKey >= 'A' && virtualKey <= 'Z')
+            return Scripted().down.count(Lower(static_cast<char32_t>(virtualKey))) > 0;
         return Scripted().down.count(static_cast<char32_t>(virtualKey)) > 0;
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
@@ -70,9 +72,12 @@ bool IsVirtualKeyDown(int virtualKey) {
         case kVirtualKeyShift: return ScancodeDown(SDL_SCANCODE_LSHIFT) || ScancodeDown(SDL_SCANCODE_RSHIFT);
         case kVirtualKeyControl: return ScancodeDown(SDL_SCANCODE_LCTRL) || ScancodeDown(SDL_SCANCODE_RCTRL);
         default:
-            if (virtualKey >= 'A' && virtualKey <= 'Z') scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - 'A'));
-            else if (virtualKey >= '1' && virtualKey <= '9') scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (virtualKey - '1'));
-            else if (virtualKey == '0') scancode = SDL_SCANCODE_0;
+            if (virtualKey >= 'A' && virtualKey <= 'Z')
+                scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - 'A'));
+            else if (virtualKey >= '1' && virtualKey <= '9')
+                scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (virtualKey - '1'));
+            else if (virtualKey == '0')
+                scancode = SDL_SCANCODE_0;
             break;
     }
     return ScancodeDown(scancode) || GamepadHoldsVirtualKey(virtualKey);

@@ -40,10 +40,10 @@ constexpr double kShadowAlpha = 0.35;
 void Blend(formats::Image& picture, int x, int y, Colour c, double alpha) {
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height || alpha <= 0.0) return;
     std::uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                                       static_cast<std::size_t>(x)) * 4];
+                                       static_cast<std::size_t>(x)) *
+                                      4];
     const std::uint8_t rgb[3] = {c.r, c.g, c.b};
-    for (int i = 0; i < 3; ++i)
-        p[i] = static_cast<std::uint8_t>(rgb[i] * alpha + p[i] * (1.0 - alpha) + 0.5);
+    for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(rgb[i] * alpha + p[i] * (1.0 - alpha) + 0.5);
     p[3] = 255;
 }
 
@@ -57,9 +57,9 @@ void Stamp(formats::Image& picture, const formats::Image& text, int x, int y, co
     for (int ty = 0; ty < text.height; ++ty)
         for (int tx = 0; tx < text.width; ++tx) {
             if (!clip.Contains(x + tx, y + ty)) continue;
-            const std::uint8_t* t =
-                &text.pixels[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(text.width) +
-                              static_cast<std::size_t>(tx)) * 4];
+            const std::uint8_t* t = &text.pixels[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(text.width) +
+                                                  static_cast<std::size_t>(tx)) *
+                                                 4];
             Blend(picture, x + tx, y + ty, {t[0], t[1], t[2]}, t[3] / 255.0);
         }
 }
@@ -69,14 +69,10 @@ TBoxRect Inset(const TBoxRect& r, int by) { return {r.x + by, r.y + by, r.w - 2 
 TMessageBox::TKey KeyOf(SDL_Keycode key) {
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return TMessageBox::TKey::Enter;
-        case SDLK_SPACE:
-            return TMessageBox::TKey::Space;
-        case SDLK_ESCAPE:
-            return TMessageBox::TKey::Escape;
-        default:
-            return TMessageBox::TKey::Other;
+        case SDLK_KP_ENTER: return TMessageBox::TKey::Enter;
+        case SDLK_SPACE: return TMessageBox::TKey::Space;
+        case SDLK_ESCAPE: return TMessageBox::TKey::Escape;
+        default: return TMessageBox::TKey::Other;
     }
 }
 
@@ -89,10 +85,8 @@ bool ForTheGame(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            return true;
-        default:
-            return false;
+        case SDL_WINDOWEVENT_FOCUS_LOST: return true;
+        default: return false;
     }
 }
 
@@ -183,14 +177,15 @@ TMessageBox::TMessageBox(const std::string& caption, const std::string& text, in
     captionStyle.red = captionStyle.green = captionStyle.blue = 255;
     captionText_ = render::DrawTextPicture(caption, captionStyle);
 
-    const int width = std::min(maxWidth, std::max({kMinWidth, bodyText_.width + 2 * kSideMargin,
-                                                   captionText_.width + 2 * kSideMargin}));
+    const int width = std::min(
+        maxWidth, std::max({kMinWidth, bodyText_.width + 2 * kSideMargin, captionText_.width + 2 * kSideMargin}));
     const int textHeight = std::max(bodyText_.height, kTextPixels);
     const int height = kCaptionBar + kTextMargin + textHeight + kTextMargin + kButtonHeight + kBottomMargin;
     frame_ = {std::max(0, (pictureWidth - width) / 2), std::max(0, (pictureHeight - height) / 2), width, height};
     captionArea_ = {frame_.x + 1, frame_.y + 1, frame_.w - 2, kCaptionBar - 1};
-    textArea_ = {frame_.x + std::max(kSideMargin, (frame_.w - bodyText_.width) / 2), frame_.y + kCaptionBar + kTextMargin,
-                 std::min(bodyText_.width, frame_.w - 2 * kSideMargin), textHeight};
+    textArea_ = {frame_.x + std::max(kSideMargin, (frame_.w - bodyText_.width) / 2),
+                 frame_.y + kCaptionBar + kTextMargin, std::min(bodyText_.width, frame_.w - 2 * kSideMargin),
+                 textHeight};
     button_ = {frame_.x + (frame_.w - kButtonWidth) / 2, textArea_.y + textHeight + kTextMargin, kButtonWidth,
                kButtonHeight};
 }

@@ -108,8 +108,8 @@ struct TGLViewer::Impl {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glBlitFramebuffer(0, 0, pictureWidth, pictureHeight, fit.x, h - fit.y - fit.height, fit.x + fit.width, h - fit.y,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, pictureWidth, pictureHeight, fit.x, h - fit.y - fit.height, fit.x + fit.width,
+                          h - fit.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         SDL_GL_SwapWindow(window);
     }
 };
@@ -181,8 +181,7 @@ bool TGLViewer::ProcessEvents() {
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     if (OnFocusChange) OnFocusChange(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-                           impl_->pictureFollowsWindow) {
+                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && impl_->pictureFollowsWindow) {
                     int w = 0, h = 0;
                     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
                     if (w > 0 && h > 0 && (w != width_ || h != height_)) {
@@ -197,7 +196,8 @@ bool TGLViewer::ProcessEvents() {
             case SDL_KEYDOWN: {
                 // Key press events carry characters; Escape is kEscapeCharacter.
                 const SDL_Keycode key = event.key.keysym.sym;
-                if (platform_sdl::EnterHeldByToggle() && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) break;  // a repeat of the chord
+                if (platform_sdl::EnterHeldByToggle() && (key == SDLK_RETURN || key == SDLK_KP_ENTER))
+                    break;  // a repeat of the chord
                 if (OnKeyPress && key >= 0 && key < 128) OnKeyPress(static_cast<char>(key));
                 break;
             }
@@ -224,11 +224,8 @@ bool TGLViewer::ProcessEvents() {
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-            case SDL_CONTROLLERAXISMOTION:
-                DeliverPadEdges(HandleGamepadEvent(event));
-                break;
-            default:
-                break;
+            case SDL_CONTROLLERAXISMOTION: DeliverPadEdges(HandleGamepadEvent(event)); break;
+            default: break;
         }
     }
     AimWithPads();
@@ -294,8 +291,9 @@ void TGLViewer::PresentPicture(const formats::Image& picture) {
     const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
     std::vector<std::uint8_t> bottomUp(picture.pixels.size());
     for (int y = 0; y < picture.height; ++y)
-        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
-                    bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(picture.height - 1 - y) * row));
+        std::copy_n(
+            picture.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
+            bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(picture.height - 1 - y) * row));
     GLuint texture = 0, framebuffer = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

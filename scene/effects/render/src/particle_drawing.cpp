@@ -20,7 +20,8 @@ void PushSprite(std::vector<EffectVertex>& out, const TGLParticleFXManager& mana
     const glm::vec3 ry = (up * c - right * s) * radius;
     const int columns = std::max(1, manager.SpriteColumns());
     const float cell = 1.0f / static_cast<float>(columns);
-    const glm::vec2 lo(static_cast<float>(p.SpriteIndex % columns) * cell, static_cast<float>(p.SpriteIndex / columns) * cell);
+    const glm::vec2 lo(static_cast<float>(p.SpriteIndex % columns) * cell,
+                       static_cast<float>(p.SpriteIndex / columns) * cell);
     const glm::vec2 hi = lo + glm::vec2(cell);
     const EffectVertex centre{glm::vec4(p.Position, 1.0f), (lo + hi) * 0.5f, look.inner};
     const EffectVertex corners[4] = {

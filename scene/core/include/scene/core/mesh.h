@@ -215,8 +215,7 @@ using TVectorFileFactory = std::unique_ptr<TVectorFile> (*)(TGLBaseMesh& owner);
 
 // Readers by file extension (lower case, no dot). A later registration of
 // the same extension replaces the earlier one.
-void RegisterVectorFileFormat(const std::string& extension, const std::string& description,
-                              TVectorFileFactory factory);
+void RegisterVectorFileFormat(const std::string& extension, const std::string& description, TVectorFileFactory factory);
 TVectorFileFactory FindVectorFileFormat(const std::string& extension);
 
 }  // namespace scene

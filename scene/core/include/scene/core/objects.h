@@ -62,7 +62,7 @@ public:
     std::vector<TSpriteAnimation> Animations;
     TGLMaterialLibrary* MaterialLibrary = nullptr;
     TSpriteAnimationMode AnimationMode = samNone;
-    int Rotation = 0;        // whole degrees
+    int Rotation = 0;          // whole degrees
     float PixelRatio = 10.0f;  // picture pixels per scene unit
     TGLAnimatedSpriteEvent OnFrameChanged;
     TGLAnimatedSpriteEvent OnEndFrameReached;

@@ -39,8 +39,7 @@ public:
     using TGLBehaviour::TGLBehaviour;
 };
 
-using TGLProgressEvent =
-    std::function<void(TGLBaseSceneObject& sender, double deltaTime, double newTime)>;
+using TGLProgressEvent = std::function<void(TGLBaseSceneObject& sender, double deltaTime, double newTime)>;
 
 // A reference to a scene object that becomes empty when the object is freed.
 template <typename T>

@@ -63,7 +63,7 @@ public:
 
     // Speed damping per second: v *= exp(-Friction * dt). 0 keeps the speed.
     float Friction = 1.0f;
-    TAffineVector Acceleration{0.0f};  // world units per second squared
+    TAffineVector Acceleration{0.0f};                 // world units per second squared
     TColorVector ColorInner{1.0f, 1.0f, 1.0f, 1.0f};  // at birth
     TColorVector ColorOuter{1.0f, 1.0f, 1.0f, 0.0f};
     std::vector<TPFXLifeColor> LifeColors;
@@ -72,7 +72,8 @@ public:
 
     // Adds a particle at the manager's current time; false (and nothing
     // added) when the cap is reached or the position or speed is not finite.
-    bool CreateParticle(const TAffineVector& position, const TAffineVector& velocity, float rotation, float effectScale);
+    bool CreateParticle(const TAffineVector& position, const TAffineVector& velocity, float rotation,
+                        float effectScale);
     const std::vector<TGLParticle>& Particles() const { return particles_; }
     void ClearParticles() { particles_.clear(); }
     double CurrentTime() const { return currentTime_; }
@@ -215,7 +216,8 @@ struct TParticleRef {
     std::size_t manager = 0;   // index into the list given
     std::size_t particle = 0;  // index into that manager's Particles()
 };
-std::vector<TParticleRef> BackToFrontOrder(const std::vector<TGLParticleFXManager*>& managers, const TMatrix& viewMatrix);
+std::vector<TParticleRef> BackToFrontOrder(const std::vector<TGLParticleFXManager*>& managers,
+                                           const TMatrix& viewMatrix);
 
 // Random offsets of each dispersion mode: fast within the cube [-1, 1]³,
 // isotropic within the unit ball, gaussian with deviation 1/2 cut at 1.

@@ -22,14 +22,14 @@ private:
 };
 
 struct TPerlinSpriteSettings {
-    int texMapSize = 6;   // picture edge = 2^texMapSize pixels (clamped to 1..10)
-    int smoothness = 1;   // smoothstep passes over the radial fall-off (0..8)
+    int texMapSize = 6;  // picture edge = 2^texMapSize pixels (clamped to 1..10)
+    int smoothness = 1;  // smoothstep passes over the radial fall-off (0..8)
     float brightness = 1.0f;
     float gamma = 1.0f;
     std::uint32_t noiseSeed = 0;
-    float noiseScale = 100.0f;    // feature size, in pixels of a 512-pixel map
+    float noiseScale = 100.0f;     // feature size, in pixels of a 512-pixel map
     float noiseAmplitude = 50.0f;  // percent of the intensity the noise may take
-    int columns = 1;              // sprites per row and per column (1 or 2)
+    int columns = 1;               // sprites per row and per column (1 or 2)
 };
 
 // White, with the intensity in alpha (the particle colours tint it); each

@@ -16,7 +16,13 @@ namespace scene::effects {
 
 enum TGLShadowVolumeCapping { svcDefault, svcAlways, svcNever };
 enum TGLShadowVolumeMode { svmAccurate, svmDarkening, svmOff };
-enum TGLShadowCastingMode { scmAlways, scmVisible, scmRecursivelyVisible, scmParentVisible, scmParentRecursivelyVisible };
+enum TGLShadowCastingMode {
+    scmAlways,
+    scmVisible,
+    scmRecursivelyVisible,
+    scmParentVisible,
+    scmParentRecursivelyVisible
+};
 
 struct TGLShadowVolumeOptions {
     bool svoShowVolumes = false;

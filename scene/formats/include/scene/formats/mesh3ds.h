@@ -31,8 +31,7 @@ struct Object3ds {
     std::vector<glm::vec2> texCoords;
     bool hasLocalAxes = false;
     // x axis, y axis, z axis, origin
-    std::array<glm::vec3, 4> localAxes{glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1),
-                                       glm::vec3(0, 0, 0)};
+    std::array<glm::vec3, 4> localAxes{glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, 0)};
 };
 
 struct Material3ds {
@@ -41,7 +40,7 @@ struct Material3ds {
 };
 
 struct Model3ds {
-    std::uint32_t version = 0;      // 0 when the file has no version chunk
+    std::uint32_t version = 0;       // 0 when the file has no version chunk
     std::vector<Object3ds> objects;  // only named objects that hold a triangle mesh
     std::vector<Material3ds> materials;
 };

@@ -41,8 +41,7 @@ private:
 
 class TCollisionManager {
 public:
-    using CollisionEvent =
-        std::function<void(TCollisionManager& sender, PhysicsOwner& object1, PhysicsOwner& object2)>;
+    using CollisionEvent = std::function<void(TCollisionManager& sender, PhysicsOwner& object1, PhysicsOwner& object2)>;
 
     TCollisionManager() = default;
     ~TCollisionManager();

@@ -44,8 +44,7 @@ class TGLDCEManager;
 class TGLDCEDynamic {
 public:
     // Called for every contact found while this body moves.
-    using CollisionEvent =
-        std::function<void(TGLDCEDynamic& sender, PhysicsOwner& objectHit, const TDCECollision&)>;
+    using CollisionEvent = std::function<void(TGLDCEDynamic& sender, PhysicsOwner& objectHit, const TDCECollision&)>;
 
     static constexpr int kMaxRecursionLimit = 32;
     static constexpr int kMaxTouchesPerMove = 8;  // contacts with bodies that do not block

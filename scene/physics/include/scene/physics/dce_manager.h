@@ -24,17 +24,17 @@ class TGLDCEManager {
 public:
     // Called for every contact found while moving a body of this manager:
     // object1 owns the moving body, object2 the body or surface it touched.
-    using CollisionEvent = std::function<void(TGLDCEManager& sender, PhysicsOwner& object1,
-                                              PhysicsOwner& object2, const TDCECollision& details)>;
+    using CollisionEvent = std::function<void(TGLDCEManager& sender, PhysicsOwner& object1, PhysicsOwner& object2,
+                                              const TDCECollision& details)>;
 
     TGLDCEManager();
     ~TGLDCEManager();
     TGLDCEManager(const TGLDCEManager&) = delete;
     TGLDCEManager& operator=(const TGLDCEManager&) = delete;
 
-    float Gravity = -9.81f;     // along world y, units per second squared
-    float WorldScale = 1.0f;    // scales gravity
-    float MovimentScale = 1.0f; // scales every displacement
+    float Gravity = -9.81f;      // along world y, units per second squared
+    float WorldScale = 1.0f;     // scales gravity
+    float MovimentScale = 1.0f;  // scales every displacement
     TDCECollisionSelect LayerRule = ccsDCEStandard;
     bool ManualStep = false;
     // Contacts Step() handles over all bodies; a body that finds the budget

@@ -21,8 +21,7 @@ class TGLDCEManager;
 class TGLDCEStatic {
 public:
     // Called when a moving body of the manager touches this one.
-    using CollisionEvent =
-        std::function<void(TGLDCEStatic& sender, PhysicsOwner& objectHit, const TDCECollision&)>;
+    using CollisionEvent = std::function<void(TGLDCEStatic& sender, PhysicsOwner& objectHit, const TDCECollision&)>;
 
     explicit TGLDCEStatic(PhysicsOwner& owner);
     ~TGLDCEStatic();

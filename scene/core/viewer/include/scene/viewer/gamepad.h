@@ -22,8 +22,8 @@ enum class TGamepadLayout {
 struct TPadActions {
     std::set<char32_t> characters;  // typed characters whose keys are held, lower case
     bool escape = false;
-    bool fire = false;   // the left mouse button
-    float aim = 0.0f;    // -1 (up) .. 1 (down); 0 inside the dead zone
+    bool fire = false;  // the left mouse button
+    float aim = 0.0f;   // -1 (up) .. 1 (down); 0 inside the dead zone
 };
 
 TPadActions PadActions(TGamepadLayout layout, const common::GamepadState& pad);

@@ -120,8 +120,8 @@ private:
 
 class TGLSceneViewer : public TGLViewer {
 public:
-    explicit TGLSceneViewer(TViewerMode mode = TViewerMode::Window, const std::string& caption = "",
-                            int width = 640, int height = 480, std::optional<TWindowPlace> place = std::nullopt);
+    explicit TGLSceneViewer(TViewerMode mode = TViewerMode::Window, const std::string& caption = "", int width = 640,
+                            int height = 480, std::optional<TWindowPlace> place = std::nullopt);
     // A repaint request: the next DispatchRepaint draws.
     void Invalidate() { repaintPending_ = true; }
     bool DispatchRepaint();
