@@ -14,12 +14,11 @@ Screenshots are written at both ends of the course and at an explosion.
 
 usage: full_course.py KRELLSHOT INPUT MAP_SOURCE OUTDIR
 Runs in a window when there is an X display (xvfb-run), else headless."""
-import json
 import os
-import subprocess
 import sys
 
-STEP = 1.0 / 60.0
+import course_play
+
 FRAMES = 3300  # a bound: the script ends the game with Escape before this
 AT_START_WALL = 200
 AT_END_GATE = 3060
@@ -74,24 +73,7 @@ def to_map(world):
 
 def main():
     exe, script, map_source, outdir = sys.argv[1:5]
-    os.makedirs(outdir, exist_ok=True)
-    for name in os.listdir(outdir):
-        if name.endswith(".png"):
-            os.remove(os.path.join(outdir, name))
-    trace_file = os.path.join(outdir, "trace.jsonl")
-    mode = "--window" if os.environ.get("DISPLAY") else "--headless"
-    command = [exe, mode, "--fixed-step", repr(STEP), "--frames", str(FRAMES), "--seed", "1",
-               "--input", script, "--trace", trace_file,
-               "--screenshot-at", ",".join(str(s) for s in SHOTS), "--screenshot-dir", outdir]
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-    if mode == "--window":
-        # SDL's X and D-Bus libraries leave allocations behind at exit; our
-        # own leaks are caught by the headless tests.
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
-    result = subprocess.run(command, env=env, timeout=1700)
-    assert result.returncode == 0, f"krellshot exited with {result.returncode}"
-
-    steps = [json.loads(line) for line in open(trace_file)]
+    steps = course_play.play(exe, script, outdir, FRAMES, SHOTS, timeout=1700)
     brushes, bot_places = read_map(map_source)
     problems = []
 

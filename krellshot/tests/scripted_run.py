@@ -4,37 +4,18 @@ course, jumps, aims and kills at least two bots; screenshots are written.
 
 usage: scripted_run.py KRELLSHOT INPUT OUTDIR
 Runs in a window when there is an X display (xvfb-run), else headless."""
-import json
 import os
-import subprocess
 import sys
 
-STEP = 1.0 / 60.0
+import course_play
+
 SHOTS = [30, 240, 420, 600, 780, 960, 1140]
 
 
 def main():
     exe, script, outdir = sys.argv[1:4]
-    os.makedirs(outdir, exist_ok=True)
-    for name in os.listdir(outdir):
-        if name.endswith(".png"):
-            os.remove(os.path.join(outdir, name))
-    trace_file = os.path.join(outdir, "trace.jsonl")
     frames = 1260
-    mode = "--window" if os.environ.get("DISPLAY") else "--headless"
-    command = [exe, mode, "--fixed-step", repr(STEP), "--frames", str(frames), "--seed", "1",
-               "--input", script, "--trace", trace_file,
-               "--screenshot-at", ",".join(str(s) for s in SHOTS), "--screenshot-dir", outdir]
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-    if mode == "--window":
-        # A real window makes SDL open the X and D-Bus libraries, which leave
-        # allocations behind at exit; leaks of our own code are caught by the
-        # headless tests.
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
-    result = subprocess.run(command, env=env, timeout=840)
-    assert result.returncode == 0, f"krellshot exited with {result.returncode}"
-
-    steps = [json.loads(line) for line in open(trace_file)]
+    steps = course_play.play(exe, script, outdir, frames, SHOTS, timeout=840)
     assert len(steps) == frames, f"{len(steps)} trace lines for {frames} steps"
     problems = []
 
