@@ -32,6 +32,9 @@ class PadInViewer : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides one)";
+        // SDL drops pad events while no window of the program has the
+        // focus, and other tests' windows may take it at any moment.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
     void Listen(TGLViewer& viewer) {
         viewer.OnKeyPress = [this](char key) { heard_.escapes += key == 27; };
