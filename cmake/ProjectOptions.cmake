@@ -27,12 +27,17 @@ function(add_project_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set(labels ${T_LABELS})
+  set(lock "")
   if(T_NEEDS_DISPLAY)
     list(APPEND labels display)
+    # Without a window manager a window takes the keyboard focus when it
+    # opens, and SDL drops keys and pad events of a window without it: tests
+    # on the shared display never run side by side.
+    set(lock RESOURCE_LOCK x_keyboard_focus)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}"
+    PROPERTIES LABELS "${labels}" ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
