@@ -4,6 +4,7 @@ else headless."""
 import json
 import os
 import subprocess
+import sys
 
 STEP = 1.0 / 60.0
 
@@ -29,3 +30,29 @@ def play(exe, script, outdir, frames, shots, timeout, extra=()):
     assert result.returncode == 0, f"krellshot exited with {result.returncode}"
     with open(trace_file) as lines:
         return [json.loads(line) for line in lines]
+
+
+def one_bullet_per_press(steps):
+    """Problems where the number of bullets grew without a new press of fire."""
+    return [f"a bullet appeared without a new press at step {after['step']}"
+            for before, after in zip(steps, steps[1:])
+            if len(after["bullets"]) > len(before["bullets"])
+            and not (after["FireDown"] and before["TorsoState"] != "tsAttack")]
+
+
+def missing_screenshots(outdir, shots):
+    """Problems for the screenshots that were not written (or are blank)."""
+    problems = []
+    for shot in shots:
+        path = os.path.join(outdir, f"krellshot-step-{shot}.png")
+        if not (os.path.exists(path) and os.path.getsize(path) > 10000):
+            problems.append(f"no screenshot {path}")
+    return problems
+
+
+def report(problems, summary):
+    """Prints the problems and fails, or prints the summary."""
+    if problems:
+        print("\n".join(problems))
+        sys.exit(1)
+    print(summary)

@@ -14,7 +14,6 @@ Screenshots are written at both ends of the course and at an explosion.
 
 usage: full_course.py KRELLSHOT INPUT MAP_SOURCE OUTDIR
 Runs in a window when there is an X display (xvfb-run), else headless."""
-import os
 import sys
 
 import course_play
@@ -111,18 +110,10 @@ def main():
         check(bot["legsAnimation"] == "BOTH_DEAD1" and bot["torsoAnimation"] == "BOTH_DEAD1",
               f"bot {index} is not in its dead pose: {bot}")
     check(any(s["explosions"] > 0 for s in steps[EXPLOSION - 3:EXPLOSION + 1]), "no explosion in the explosion picture")
-    for before, after in zip(steps, steps[1:]):
-        if len(after["bullets"]) > len(before["bullets"]):
-            check(after["FireDown"] and before["TorsoState"] != "tsAttack",
-                  f"a bullet appeared without a new press at step {after['step']}")
-    for shot in SHOTS:
-        path = os.path.join(outdir, f"krellshot-step-{shot}.png")
-        check(os.path.exists(path) and os.path.getsize(path) > 10000, f"no screenshot {path}")
-    if problems:
-        print("\n".join(problems))
-        sys.exit(1)
-    print(f"ok: {len(steps)} steps from x {min(xs):.0f} to {max(xs):.0f}, all {len(bot_places)} bots killed,"
-          f" the camera saw the player at every step")
+    problems += course_play.one_bullet_per_press(steps)
+    problems += course_play.missing_screenshots(outdir, SHOTS)
+    course_play.report(problems, f"ok: {len(steps)} steps from x {min(xs):.0f} to {max(xs):.0f},"
+                                 f" all {len(bot_places)} bots killed, the camera saw the player at every step")
 
 
 if __name__ == "__main__":

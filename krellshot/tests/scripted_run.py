@@ -4,7 +4,6 @@ course, jumps, aims and kills at least two bots; screenshots are written.
 
 usage: scripted_run.py KRELLSHOT INPUT OUTDIR
 Runs in a window when there is an X display (xvfb-run), else headless."""
-import os
 import sys
 
 import course_play
@@ -43,18 +42,10 @@ def main():
               f"a dead bot is not in its dead pose: {bot}")
     check(len(last["bots"]) == 8, "bots are never removed")
     check(any(s["fps"] != "" for s in steps), "the frame-rate text was never set")
-    # One bullet per press: the number of bullets only grows on a press.
-    for before, after in zip(steps, steps[1:]):
-        if len(after["bullets"]) > len(before["bullets"]):
-            check(after["FireDown"] and not before["TorsoState"] == "tsAttack",
-                  f"a bullet appeared without a new press at step {after['step']}")
-    for shot in SHOTS:
-        path = os.path.join(outdir, f"krellshot-step-{shot}.png")
-        check(os.path.exists(path) and os.path.getsize(path) > 10000, f"no screenshot {path}")
-    if problems:
-        print("\n".join(problems))
-        sys.exit(1)
-    print(f"ok: {len(dead)} bots killed, furthest z {max(zs):.0f}, aim {min(aims):.1f}..{max(aims):.1f}")
+    problems += course_play.one_bullet_per_press(steps)
+    problems += course_play.missing_screenshots(outdir, SHOTS)
+    course_play.report(problems, f"ok: {len(dead)} bots killed, furthest z {max(zs):.0f},"
+                                 f" aim {min(aims):.1f}..{max(aims):.1f}")
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include "platform_sdl/virtual_pad.h"
 #include "scene/viewer/keyboard.h"
 #include "scene/viewer/viewer.h"
+#include "viewer_events.h"
 
 namespace scene::viewer {
 namespace {
@@ -41,16 +42,6 @@ protected:
         viewer.OnMouseDown = [this](TMouseButton b, int, int) { heard_.mouseDowns += b == mbLeft; };
         viewer.OnMouseUp = [this](TMouseButton b, int, int) { heard_.mouseUps += b == mbLeft; };
         viewer.OnMouseMove = [this](int, int y) { heard_.movesY.push_back(y); };
-    }
-    // Handles events until done holds; the deadline only bounds a failure.
-    static bool EventsUntil(TGLViewer& viewer, const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            viewer.ProcessEvents();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            SDL_Delay(5);
-        }
     }
     // Plugs a pad in and waits until the viewer has opened it.
     void PlugIn(TGLViewer& viewer, VirtualPad& pad) {

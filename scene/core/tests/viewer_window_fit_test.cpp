@@ -13,6 +13,7 @@
 
 #include "scene/viewer/keyboard.h"
 #include "scene/viewer/viewer.h"
+#include "viewer_events.h"
 
 namespace scene::viewer {
 namespace {
@@ -26,17 +27,6 @@ void PushKey(Uint32 type, SDL_Scancode scancode, Uint16 mod) {
     event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
     event.key.keysym.mod = mod;
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-// Handles events until done holds; the deadline only bounds a failure.
-bool EventsUntil(TGLViewer& viewer, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        viewer.ProcessEvents();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        SDL_Delay(5);
-    }
 }
 
 class ViewerWindow : public ::testing::Test {
