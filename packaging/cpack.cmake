@@ -1,8 +1,6 @@
 # Debian packages, one per game: `cpack -G DEB` from the build folder (see
 # scripts/package). Library dependencies come from dpkg-shlibdeps reading the
 # programs; only what it cannot see is named here.
-set(PACKAGE_MAINTAINER "zelkrellvane maintainers <maintainers@users.noreply.c-seed-0e88c7ce.example>"
-    CACHE STRING "Maintainer field of the Debian packages: Name <address>")
 
 set(CPACK_PACKAGE_NAME zelkrellvane)
 set(CPACK_PACKAGE_VENDOR "zelkrellvane")

@@ -2,8 +2,10 @@
 # debian_packages_test.sh BUILD_DIR WORK_DIR VERSION GAME...
 # Builds the Debian packages of this build tree with cpack into WORK_DIR and
 # checks each with dpkg-deb: it holds exactly its program, data, menu entry,
-# icons and manual page under /usr, its fields are filled in, and its library
-# dependencies were worked out by dpkg-shlibdeps.
+# icons, manual page, changelog and AppStream entry under /usr, its fields are
+# filled in, and its library dependencies were worked out by dpkg-shlibdeps.
+# lintian (Debian's package checker) must report no error but
+# no-copyright-file: the project states no licence yet.
 set -euo pipefail
 build=$1
 work=$2
@@ -12,6 +14,10 @@ shift 3
 games=("$@")
 # shellcheck source=packaging/tests/expected_files.sh
 source "$(dirname "$0")/expected_files.sh"
+
+for tool in lintian appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup installs it)"; exit 1; }
+done
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -58,6 +64,16 @@ for game in "${games[@]}"; do
 
   exec_line=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/applications/$game.desktop" | grep '^Exec=')
   [ "$exec_line" = "Exec=/usr/games/$game" ] || fail "$deb: the menu entry says $exec_line"
+
+  metainfo=$work/$game.metainfo.xml
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/metainfo/$METAINFO_ID_PREFIX.$game.metainfo.xml" >"$metainfo"
+  appstreamcli validate --no-net "$metainfo" >"$work/$game.appstream.txt" 2>&1 ||
+    fail "$deb: its AppStream entry does not validate: $(cat "$work/$game.appstream.txt")"
+
+  # lintian's own exit status also counts warnings; errors are what fail.
+  lintian --tag-display-limit 0 "$deb" >"$work/$game.lintian.txt" 2>&1 || true
+  errors=$(grep '^E: ' "$work/$game.lintian.txt" | grep -v ' no-copyright-file' || true)
+  [ -z "$errors" ] || fail "lintian on $deb: $errors"
 done
 
 # Each package says what its own game is.

@@ -3,8 +3,9 @@
 # line and sorted, every path (files and links, relative to the install
 # prefix) that installing GAME must give: the program, its data (the build's
 # dist folder without the program), the menu entry, the icons in
-# $GAME_ICON_SIZES and the manual page; and zeltiles' music player, when
-# its dist folder has one.
+# $GAME_ICON_SIZES, the compressed manual page and changelog, the AppStream
+# entry named with $METAINFO_ID_PREFIX; and zeltiles' music player, when its
+# dist folder has one.
 expected_files() {
   local game=$1 build=$2
   local dist=$build/dist/$game
@@ -16,7 +17,9 @@ expected_files() {
     for size in $GAME_ICON_SIZES; do
       echo "share/icons/hicolor/${size}x${size}/apps/$game.png"
     done
-    echo "share/man/man6/$game.6"
+    echo "share/man/man6/$game.6.gz"
+    echo "share/doc/$game/changelog.gz"
+    echo "share/metainfo/$METAINFO_ID_PREFIX.$game.metainfo.xml"
     if [ -e "$dist/music/tfmxplay" ]; then echo "lib/games/$game/tfmxplay"; fi
   } | LC_ALL=C sort
 }

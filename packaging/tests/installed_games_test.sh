@@ -50,7 +50,7 @@ for game in "${games[@]}"; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$game.png
     [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon"), not ${size}x${size}"
   done
-  title=$(sed -n 1p "$prefix/share/man/man6/$game.6")
+  title=$(gzip -dc "$prefix/share/man/man6/$game.6.gz" | sed -n 1p)
   grep -q "^\.TH ${game^^} 6 .*$version" <<<"$title" ||
     fail "the manual page of $game starts with '$title', not its .TH line and version"
 
