@@ -7,8 +7,13 @@ usage: real_window.py ROLVANE SCRIPTS_DIR OUTDIR CASE
   hold_d          holding D for one second carries the hero as far as the
                   fixed-step replay of the same hold
   form            the form's geometry, caption and window class
-  message_box     a message box holds the game until a key closes it"""
+  message_box     a message box holds the game until a key closes it
+  alt_enter       under a window manager, Alt+Enter twice returns the window
+                  to its size and place from before the full screen
+  alt_enter_box   under a window manager, Alt+Enter with a message box up
+                  switches the display and leaves the box open"""
 import os
+import re
 import subprocess
 import sys
 import time
@@ -174,7 +179,81 @@ def message_box(display, exe, scripts, outdir):
     check(abs(steps[nxt]["time"] - steps[nxt - 1]["time"] - STEP) < 1e-9, "the step after the box")
 
 
-CASES = {"hold_d": hold_d, "form": form, "message_box": message_box}
+def geometry(display, window):
+    """The window's place and size on the screen: (x, y, width, height)."""
+    text = display.xdo("getwindowgeometry", window)
+    place = re.search(r"Position: (-?\d+),(-?\d+)", text)
+    size = re.search(r"Geometry: (\d+)x(\d+)", text)
+    if not place or not size:
+        raise Failure(f"no geometry in {text!r}")
+    return int(place[1]), int(place[2]), int(size[1]), int(size[2])
+
+
+SCREEN_SIZE = (1280, 1024)
+SWITCH_SECONDS = 60.0  # bounds a switch that never comes; a working one takes a moment
+
+
+def switch_there_and_back(display, game, window):
+    """Alt+Enter twice, each time waiting until the window manager has done
+    it: first the full screen, then the window again. Fails when the game
+    ends meanwhile; the geometry before and after."""
+    def now():
+        # A game that is ending has no window left to ask; the wait then
+        # says it ended.
+        try:
+            return geometry(display, window)
+        except Failure:
+            return None
+
+    before = geometry(display, window)
+    display.xdo("key", "alt+Return")
+    game.wait_for("the full screen", lambda: (now() or (0, 0, 0, 0))[2:] == SCREEN_SIZE, SWITCH_SECONDS,
+                  trace_grows=False)
+    display.xdo("key", "alt+Return")
+    after = {}
+
+    def back():
+        after["geometry"] = now()
+        return after["geometry"] == before
+
+    try:
+        game.wait_for("the window back at its size and place", back, SWITCH_SECONDS, trace_grows=False)
+    except Failure:
+        if not game.running():
+            raise
+    return before, after["geometry"]
+
+
+def alt_enter(display, exe, scripts, outdir):
+    game = display.start_game([exe, "--window", "--seed", "1"], output_dir=outdir)
+    window = game.wait_window(TITLE)
+    before, after = switch_there_and_back(display, game, window)
+    check(before[2:] == (632, 448), f"the window opened at {before}")
+    check(after == before, f"the window was at {before} and came back from the full screen at {after}")
+    check(game.stop() == 0, f"the game ended with {game.process.returncode}")
+
+
+def alt_enter_box(display, exe, scripts, outdir):
+    trace = os.path.join(outdir, "fall.jsonl")
+    game = display.start_game([exe, "--window", "--trace", trace, "--seed", "1", "--input",
+                               os.path.join(scripts, "fall.txt")], trace=trace)
+    window = game.wait_window(TITLE)
+    game.wait_output("Вы погибли")
+    at_open = len(game.read())
+    # The chord's Enter would close the box, and closing this one ends the game.
+    before, after = switch_there_and_back(display, game, window)
+    check(after == before, f"the window was at {before} and came back from the full screen at {after}")
+    check(game.running(), "Alt+Enter closed the box")
+    check(len(game.read()) == at_open, "steps ended while the box was open")
+    display.xdo("key", "Return")
+    check(game.wait_exit() == 0, f"the game ended with {game.process.returncode}")
+    check(any(s["messages"] == ["Вы погибли"] for s in game.read()), "the box's step")
+
+
+CASES = {"hold_d": hold_d, "form": form, "message_box": message_box, "alt_enter": alt_enter,
+         "alt_enter_box": alt_enter_box}
+# Desktops have a window manager, and full screen and back go through it.
+WITH_WINDOW_MANAGER = {"alt_enter", "alt_enter_box"}
 
 
 def main():
@@ -182,7 +261,7 @@ def main():
     outdir = os.path.join(outdir, case)
     os.makedirs(outdir, exist_ok=True)
     try:
-        with Display() as display:
+        with Display(with_window_manager=case in WITH_WINDOW_MANAGER) as display:
             CASES[case](display, exe, scripts, outdir)
     except Failure as failure:
         PROBLEMS.append(str(failure))
