@@ -97,6 +97,11 @@ if(BUILD_TESTING)
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/window_play.py
               $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/window_play)
     set_tests_properties(krellshot_play.real_window PROPERTIES LABELS display TIMEOUT 900)
+    # Alt+Enter under a window manager, the mouse untouched: the aim stays.
+    add_test(NAME krellshot_play.display_switch
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/display_switch_play.py
+              $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/display_switch)
+    set_tests_properties(krellshot_play.display_switch PROPERTIES LABELS display TIMEOUT 600)
   endif()
 endif()
 
