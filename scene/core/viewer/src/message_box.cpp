@@ -146,12 +146,11 @@ void ShowMessage(TGLViewer& viewer, const std::string& caption, const std::strin
         bool redraw = false;
         // Alt+Enter switches the display here as in play, and neither its
         // Enter nor that Enter's release reaches the box.
-        const bool enterOfTheChord = platform_sdl::EnterHeldByToggle();
-        if (platform_sdl::TakeDisplayToggle(event)) {
+        const platform_sdl::TDisplayKey displayKey = platform_sdl::TakeDisplayKey(event);
+        if (displayKey == platform_sdl::TDisplayKey::Toggle) {
             viewer.ToggleDisplay();
             redraw = true;
-        } else if (enterOfTheChord && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
-                   KeyOf(event.key.keysym.sym) == TMessageBox::TKey::Enter) {
+        } else if (displayKey == platform_sdl::TDisplayKey::ChordEnter) {
             // a repeat or the release of the chord's Enter
         } else if (ForTheGame(event)) {
             forTheGame.push_back(event);
