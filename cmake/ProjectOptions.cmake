@@ -17,27 +17,40 @@ if(BUILD_FUZZERS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# add_project_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [NEEDS_DISPLAY])
+# Window tests each run on an X server of their own (Xvfb, started and ended
+# by common/test_support/window_harness.py), so they never share the keyboard
+# focus and need no DISPLAY from whoever runs ctest.
+set(PRIVATE_DISPLAY_LAUNCHER ${CMAKE_SOURCE_DIR}/common/test_support/on_private_display)
+set(WINDOW_HARNESS_DIR ${CMAKE_SOURCE_DIR}/common/test_support)
+
+# run_on_private_display(TARGET): the target's tests (and their discovery)
+# run with DISPLAY on a display of their own.
+function(run_on_private_display target)
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PRIVATE_DISPLAY_LAUNCHER})
+endfunction()
+
+# add_project_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [NEEDS_DISPLAY | OFFSCREEN])
 # One GoogleTest executable; its cases are registered with CTest one by one.
+# NEEDS_DISPLAY: the cases open windows; each runs on an X server of its own.
+# OFFSCREEN: the cases draw pictures offscreen (EGL, no X server). Both carry
+# the `display` label: the tests whose pictures and pace depend on the driver.
 function(add_project_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "NEEDS_DISPLAY" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NEEDS_DISPLAY;OFFSCREEN" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set(labels ${T_LABELS})
-  set(lock "")
-  if(T_NEEDS_DISPLAY)
+  if(T_NEEDS_DISPLAY OR T_OFFSCREEN)
     list(APPEND labels display)
-    # Without a window manager a window takes the keyboard focus when it
-    # opens, and SDL drops keys and pad events of a window without it: tests
-    # on the shared display never run side by side.
-    set(lock RESOURCE_LOCK x_keyboard_focus)
+  endif()
+  if(T_NEEDS_DISPLAY)
+    run_on_private_display(${name})
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" ${lock}
+    PROPERTIES LABELS "${labels}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

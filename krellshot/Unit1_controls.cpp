@@ -94,18 +94,26 @@ void TPointerTracker::Reset(int centreY) {
     lastY_ = centreY;
     pointerY_ = centreY;
     warpPending_ = false;
+    settling_ = false;
 }
 
 void TPointerTracker::Moved(int x, int y) {
     pointerX_ = x;
     if (warpPending_ && y == centreY_) {
         warpPending_ = false;
+        settling_ = false;
+        lastY_ = y;
+        return;
+    }
+    if (settling_) {
         lastY_ = y;
         return;
     }
     pointerY_ += y - lastY_;
     lastY_ = y;
 }
+
+void TPointerTracker::Settle() { settling_ = true; }
 
 void TPointerTracker::Recentre(bool warpRequested) {
     pointerY_ = centreY_;

@@ -71,6 +71,10 @@ public:
     // move there, its report from the centre is not motion; if the move is
     // refused no such report comes and later reports count relatively.
     void Recentre(bool warpRequested);
+    // The window moved or changed size against the pointer (Alt+Enter, say):
+    // the reports that follow are not motion until one comes from the centre
+    // after a move there, which shows the window has settled.
+    void Settle();
     int PointerX() const { return pointerX_; }
     int PointerY() const { return pointerY_; }
 
@@ -80,6 +84,7 @@ private:
     int pointerX_ = 0;
     int pointerY_ = 300;
     bool warpPending_ = false;
+    bool settling_ = false;
 };
 
 }  // namespace krellshot

@@ -140,6 +140,9 @@ private:
         viewer_->OnFocusChange = [this](bool focused) {
             if (!focused && InWindow()) ReleasePointer();
         };
+        // A switch of the display, like a change of focus, moves nothing in
+        // the game: the pointer's moves against the window it causes are not aim.
+        viewer_->OnWindowShifted = [this] { game_.Pointer.Settle(); };
     }
 
     // What the first bullet, its smoke and the first explosion need to be

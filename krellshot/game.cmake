@@ -81,8 +81,7 @@ if(BUILD_TESTING)
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/scripted_run.py
               $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_LIST_DIR}/tests/course.input
               ${CMAKE_CURRENT_BINARY_DIR}/scripted_run)
-    set_tests_properties(krellshot_play.scripted_run PROPERTIES LABELS display TIMEOUT 900
-                         RESOURCE_LOCK x_keyboard_focus)
+    set_tests_properties(krellshot_play.scripted_run PROPERTIES LABELS display TIMEOUT 900)
     add_test(NAME krellshot_play.missing_model
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/missing_model.py
               $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/missing_model)
@@ -92,14 +91,17 @@ if(BUILD_TESTING)
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/full_course.py
               $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_LIST_DIR}/tests/full_course.input
               ${CMAKE_SOURCE_DIR}/content/krellshot/maps/newmap.map ${CMAKE_CURRENT_BINARY_DIR}/full_course)
-    set_tests_properties(krellshot_play.full_course PROPERTIES LABELS display TIMEOUT 1800
-                         RESOURCE_LOCK x_keyboard_focus)
-    # Real key and mouse events in a real window (xdotool under the virtual display).
+    set_tests_properties(krellshot_play.full_course PROPERTIES LABELS display TIMEOUT 1800)
+    # Real key and mouse events in a real window (xdotool on a display of its own).
     add_test(NAME krellshot_play.real_window
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/window_play.py
               $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/window_play)
-    set_tests_properties(krellshot_play.real_window PROPERTIES LABELS display TIMEOUT 900
-                         RESOURCE_LOCK x_keyboard_focus)
+    set_tests_properties(krellshot_play.real_window PROPERTIES LABELS display TIMEOUT 900)
+    # Alt+Enter under a window manager, the mouse untouched: the aim stays.
+    add_test(NAME krellshot_play.display_switch
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/display_switch_play.py
+              $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/display_switch)
+    set_tests_properties(krellshot_play.display_switch PROPERTIES LABELS display TIMEOUT 600)
   endif()
 endif()
 

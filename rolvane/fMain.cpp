@@ -13,9 +13,9 @@ using namespace scene;
 TForm1::TForm1(std::string programFolder) : programFolder_(std::move(programFolder)) {
     DCPlayer = &GLScene1.Objects().AddNewChild<TGLDummyCube>();
     DCPlayer->Position = {0.0f, 5.0f, 0.0f};
-    // The gem pick-up tests this cube: the ball as drawn (its DCE ellipsoid's
-    // size as well), so what looks like a touch is one.
-    DCPlayer->CubeSize = 2.0f * kBallRadius;
+    // The gem pick-up tests this cube: a gem is taken when its position lies
+    // within 0.5 of the ball's centre on every axis.
+    DCPlayer->CubeSize = 1.0f;
 
     CamCamera = &DCPlayer->AddNewChild<TGLCamera>();
     CamCamera->Position = {0.0f, 0.0f, 15.0f};

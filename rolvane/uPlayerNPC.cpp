@@ -96,9 +96,8 @@ void TPlayerNPC::CreateGems(TGLScene& scene, TGLMaterialLibrary& library,
         Dress(*g.gem, g.model, library, g.material, 90.0f);
         g.gem->Scale = glm::vec3(kGemScale);
         physics::TGLBCollision& member = dce::GetOrCreateCollision(*g.gem);
-        // Tested as the box its model fills, against the ball's box: a gem
-        // the ball is seen to touch is taken.
-        member.BoundingMode = physics::cbmCube;
+        // Tested as the point at its position, against the hero's cube.
+        member.BoundingMode = physics::cbmPoint;
         member.GroupIndex = 0;
         member.SetManager(&collisionManager);
     }

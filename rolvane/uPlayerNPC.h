@@ -55,13 +55,16 @@ private:
 inline constexpr int kNoAnimationFirstFrame = 16;
 inline constexpr int kNoAnimationLastFrame = 27;
 
-// What is drawn is what collides. The ball model (hero, monster, win marker)
-// has radius 1, the radius of the hero's and the marker's DCE ellipsoids;
-// the monster's holder doubles it and its own scale makes it the radius 3
-// of the holder's ellipsoid. Each gem model fills the unit box (-0.5 .. 0.5)
-// the collision manager tests a gem by, and the gem's scale shrinks both
-// alike: a gem hung 1.5 above a ball's centre (as every gem over a ledge
-// is) then shows a gap over the rolling ball and is taken with a jump.
+// The balls are drawn at the size of their DCE bodies. The ball model (hero,
+// monster, win marker) has radius 1, the radius of the hero's and the
+// marker's DCE ellipsoids; the monster's holder doubles it and its own scale
+// makes it the radius 3 of the holder's ellipsoid.
+// A gem is taken when its position lies inside the hero's cube of size 1
+// (0.5 on each side of the ball's centre), so the ball covers much of a gem
+// before it takes it. Each gem model fills the unit box (-0.5 .. 0.5); at
+// this scale a gem the ball's centre passes through is hidden inside the
+// ball, and a gem hung 1.5 above a ball's centre (as every gem over a ledge
+// is) shows a gap over the rolling ball and is taken with a jump.
 inline constexpr float kBallRadius = 1.0f;
 inline constexpr float kMonsterModelScale = 1.5f;
 inline constexpr float kGemScale = 0.75f;

@@ -1,10 +1,10 @@
 """Runs krellshot over an input script with a trace and screenshots, for the
-scripted-course checks: in a window when there is an X display (xvfb-run),
-else headless."""
-import json
+scripted-course checks: in a window on an X server of its own."""
 import os
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "test_support"))
+from window_harness import Display, Failure  # noqa: E402
 
 STEP = 1.0 / 60.0
 
@@ -16,20 +16,20 @@ def play(exe, script, outdir, frames, shots, timeout, extra=()):
         if name.endswith(".png"):
             os.remove(os.path.join(outdir, name))
     trace_file = os.path.join(outdir, "trace.jsonl")
-    mode = "--window" if os.environ.get("DISPLAY") else "--headless"
-    command = [exe, mode, "--fixed-step", repr(STEP), "--frames", str(frames), "--seed", "1",
+    command = [exe, "--window", "--fixed-step", repr(STEP), "--frames", str(frames), "--seed", "1",
                "--input", script, "--trace", trace_file,
                "--screenshot-at", ",".join(str(s) for s in shots), "--screenshot-dir", outdir, *extra]
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-    if mode == "--window":
-        # A real window makes SDL open the X and D-Bus libraries, which leave
-        # allocations behind at exit; leaks of our own code are caught by the
-        # headless tests.
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
-    result = subprocess.run(command, env=env, timeout=timeout)
-    assert result.returncode == 0, f"krellshot exited with {result.returncode}"
-    with open(trace_file) as lines:
-        return [json.loads(line) for line in lines]
+    try:
+        with Display() as display:
+            game = display.start_game(command, trace=trace_file)
+            game.wait_window("^krellshot$", focus=False)
+            code = game.wait_exit(timeout, trace_grows=True)
+            if code != 0:
+                game.fail(f"krellshot exited with {code}")
+            return game.steps
+    except Failure as failure:
+        print(failure)
+        sys.exit(1)
 
 
 def one_bullet_per_press(steps):

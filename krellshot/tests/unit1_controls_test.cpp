@@ -101,5 +101,30 @@ TEST(PointerTracker, AbsoluteWithWarpAndRelativeWithout) {
     EXPECT_EQ(fixed.PointerY(), 290);  // 10 px of motion, as with a centred pointer
 }
 
+// Alt+Enter moves the window against the pointer that stays put: what the
+// pointer reports until it is back at the centre is the window's move.
+TEST(PointerTracker, AWindowShiftIsNoMotionUntilThePointerReportsFromTheCentre) {
+    TPointerTracker tracker(300);
+    tracker.Recentre(true);
+    tracker.Moved(400, 300);
+    tracker.Settle();         // the switch
+    tracker.Moved(640, 512);  // the still pointer, read in the grown window
+    tracker.Recentre(true);   // a step; the pointer is sent to the centre
+    tracker.Moved(400, 167);  // read as the window's new layout sees it
+    EXPECT_EQ(tracker.PointerY(), 300);
+    tracker.Settle();  // the window's new size arrives
+    tracker.Recentre(true);
+    tracker.Moved(400, 300);  // the report from the centre: settled
+    EXPECT_EQ(tracker.PointerY(), 300);
+    tracker.Moved(400, 280);  // the player's motion counts again
+    EXPECT_EQ(tracker.PointerY(), 280);
+
+    TPointerTracker taken(300);  // a click that takes the pointer back
+    taken.Settle();
+    taken.Reset(300);
+    taken.Moved(400, 290);
+    EXPECT_EQ(taken.PointerY(), 290);
+}
+
 }  // namespace
 }  // namespace krellshot

@@ -1,4 +1,4 @@
-#include <set>
+#include <cstdint>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -24,26 +24,27 @@ TEST(RandomGenerator, StepsTheSeedAndTakesTheHighWord) {
     }
 }
 
-TEST(BrilliantBonuses, GemsTakeTheirPlacesAndTheSpeedGemOneOfTen) {
-    scene::TGLDummyCube power, jump, speed;
-    std::uint32_t counter = 0;
-    TBrilliantBonuses bonuses(power, jump, speed, [&counter] { return counter += 7919u; });
-    EXPECT_EQ(jump.Position, glm::vec3(140.0f, 15.0f, 0.0f));
-    EXPECT_EQ(power.Position, glm::vec3(115.0f, -7.0f, 0.0f));
-    std::set<std::pair<float, float>> table;
-    for (const TGemPlace& p : kSpeedGemPlaces) table.insert({p.x, p.y});
-    std::set<std::pair<float, float>> seen;
-    for (int i = 0; i < 300; ++i) {
+TEST(BrilliantBonuses, GemsTakeTheirPlacesAndTheSpeedGemTheOneTheRandomNumberPicks) {
+    // The speed gem's place for each random number r from 0 to 9.
+    const std::pair<float, float> places[10] = {{105, 15},  {90, 15},   {105, -10}, {125, -10}, {92, -17},
+                                                {120, -25}, {155, -10}, {85, -25},  {137, -12}, {115, 0}};
+    for (int r = 0; r < 10; ++r) {
+        // A seed whose first number is r.
+        std::uint32_t seed = 0;
+        for (;; ++seed) {
+            TRandomGenerator random;
+            random.Seed = seed;
+            if (random.Random(10) == r) break;
+        }
+        scene::TGLDummyCube power, jump, speed;
+        TBrilliantBonuses bonuses(power, jump, speed, [seed] { return seed; });
+        EXPECT_EQ(jump.Position, glm::vec3(140.0f, 15.0f, 0.0f));
+        EXPECT_EQ(power.Position, glm::vec3(115.0f, -7.0f, 0.0f));
+        EXPECT_EQ(speed.Position, glm::vec3(places[r].first, places[r].second, 0.0f)) << "r = " << r;
+        speed.Position = {};
         bonuses.PlaceSpeedGem(speed);
-        EXPECT_EQ(speed.Position.z, 0.0f);
-        EXPECT_TRUE(table.count({speed.Position.x, speed.Position.y}));
-        EXPECT_GE(speed.Position.x, 85.0f);
-        EXPECT_LE(speed.Position.x, 155.0f);
-        EXPECT_GE(speed.Position.y, -25.0f);
-        EXPECT_LE(speed.Position.y, 15.0f);
-        seen.insert({speed.Position.x, speed.Position.y});
+        EXPECT_EQ(speed.Position, glm::vec3(places[r].first, places[r].second, 0.0f)) << "placed anew, r = " << r;
     }
-    EXPECT_EQ(seen.size(), 10u);
 }
 
 TEST(BrilliantBonuses, SameSeedGivesTheSamePlace) {

@@ -1,6 +1,10 @@
-// What is drawn is what collides: the models' sizes as loaded, under their
-// objects' transforms, against the collision shapes the rules use.
+// The models' sizes as loaded, under their objects' transforms, against the
+// collision shapes the rules use.
+#include <algorithm>
+#include <cmath>
+
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 #include "game_fixture.h"
 #include "scene/dce/collision_behaviour.h"
@@ -10,23 +14,6 @@ namespace rolvane::test {
 namespace {
 
 using ModelSizesTest = GameTest;
-
-// The world box of a collision manager member tested as a box.
-TDrawnBox PickUpBox(scene::TGLBaseSceneObject& object) {
-    const scene::physics::TGLBCollision& member = scene::dce::GetOrCreateCollision(object);
-    EXPECT_EQ(member.BoundingMode, scene::physics::cbmCube);
-    const glm::mat4 world = member.Owner().absoluteMatrix();
-    const glm::vec3 half = member.Owner().localBoundingHalfExtents();
-    TDrawnBox box;
-    for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 local((corner & 1 ? 1 : -1) * half.x, (corner & 2 ? 1 : -1) * half.y,
-                              (corner & 4 ? 1 : -1) * half.z);
-        const glm::vec3 w(world * glm::vec4(local, 1.0f));
-        box.min = glm::min(box.min, w);
-        box.max = glm::max(box.max, w);
-    }
-    return box;
-}
 
 void ExpectSameBox(const TDrawnBox& drawn, const glm::vec3& centre, const glm::vec3& half, const char* what) {
     constexpr float kTolerance = 1e-3f;
@@ -52,12 +39,30 @@ TEST_F(ModelSizesTest, BallsAreDrawnAtTheSizeOfTheirEllipsoids) {
     for (const Case& c : cases) ExpectSameBox(DrawnBox(*c.model), c.body->AbsolutePosition(), c.radii, c.what);
 }
 
-TEST_F(ModelSizesTest, PickUpBoxesAreWhatIsDrawn) {
-    const TDrawnBox heroBox = PickUpBox(*form.DCPlayer);
-    ExpectSameBox(DrawnBox(*Npc().Hero), heroBox.Centre(), heroBox.Half(), "hero");
+// A gem is taken only once the ball's centre is within 0.5 of it, so it must
+// be small enough to vanish inside the ball: every point of a gem at the
+// ball's centre lies nearer than any face of the ball model.
+TEST_F(ModelSizesTest, AGemAtTheBallsCentreIsHiddenInsideTheBall) {
+    const glm::vec3 centre = form.DCPlayer->AbsolutePosition();
+    const glm::mat4 ballWorld = Npc().Hero->AbsoluteMatrix();
+    float inside = 1e9f;  // the distance from the centre to the nearest face plane
+    for (const auto& t : Npc().Hero->CollectTriangles()) {
+        const glm::vec3 a(ballWorld * glm::vec4(t.a, 1.0f)), b(ballWorld * glm::vec4(t.b, 1.0f)),
+            c(ballWorld * glm::vec4(t.c, 1.0f));
+        const glm::vec3 normal = glm::cross(b - a, c - a);
+        if (glm::length(normal) < 1e-6f) continue;  // the poles' empty triangles
+        inside = std::min(inside, std::abs(glm::dot(glm::normalize(normal), a - centre)));
+    }
+    ASSERT_GT(inside, 0.9f * kBallRadius) << "the ball model is a ball of radius 1";
     for (scene::TGLFreeForm* gem : {Npc().SpeedGem, Npc().JumpGem, Npc().PowerGem}) {
-        const TDrawnBox box = PickUpBox(*gem);
-        ExpectSameBox(DrawnBox(*gem), box.Centre(), box.Half(), gem->Material.LibMaterialName.c_str());
+        gem->Position = centre;
+        const glm::mat4 gemWorld = gem->AbsoluteMatrix();
+        float reach = 0.0f;
+        for (const auto& t : gem->CollectTriangles())
+            for (const glm::vec3& p : {t.a, t.b, t.c})
+                reach = std::max(reach, glm::length(glm::vec3(gemWorld * glm::vec4(p, 1.0f)) - centre));
+        EXPECT_LT(reach, inside) << gem->Material.LibMaterialName << " shows through the ball";
+        EXPECT_GT(reach, 0.2f) << gem->Material.LibMaterialName << " is too small to see";
     }
 }
 

@@ -27,7 +27,8 @@ class WindowTest : public ::testing::Test {
 protected:
     TempDir work;
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides one)";
+        // ctest runs window tests on an X server of their own.
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display: run it through ctest";
         WriteEngineGameFolder(work.path() / "game");
     }
 };

@@ -2,6 +2,11 @@
 // in-process on a copy of the built game.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Aliens.h"
 #include "Core_Graphic.h"
 #include "Weaponry.h"
@@ -165,6 +170,75 @@ TEST_F(FlowInProcess, EveryFlyersBonusCanBeTakenInEveryLevel) {
             EXPECT_TRUE(run.killed) << "level " << int(number) << ", flyer " << i << " was not shot down";
             EXPECT_TRUE(run.taken) << "level " << int(number) << ", flyer " << i << ": its bonus got away";
         }
+    }
+}
+
+// A flyer loops over a box of the level for good: its box over one whole
+// turn of the loop (360 moves) must meet no solid cell, or it bobs inside a
+// wall where a hero on top meets it and no shot reaches it. And from some
+// place the hero can stand (a free cell over a solid one), facing it,
+// standing or crouched, a shot fired there must cross the loop within the
+// half screen a shot flies before it is gone.
+TEST_F(FlowInProcess, EveryFlyersLoopIsClearOfSolidCellsAndInReachOfAShotInEveryLevel) {
+    enginetest::HeadlessDisplay display(folder.path());
+    LoadAssets();
+    constexpr std::int32_t kShotReach = 160;  // the hero is kept mid-screen
+    Laser.Create();
+    for (std::uint8_t number = 1; number <= 4; ++number) {
+        Clear(Level);
+        LoadFromFile(Level, "levels/level" + std::to_string(number) + ".tl");
+        std::vector<std::pair<std::int32_t, std::int32_t>> places;
+        for (std::int32_t column = 0; column < SolidGridSize; ++column)
+            for (std::int32_t row = 0; row + 1 < SolidGridSize; ++row)
+                if (!SolidAt(Level, column, row) && SolidAt(Level, column, row + 1)) places.push_back({column, row});
+        int flyers = 0;
+        for (const TEnemyEntry& spawn : Level.EnemySpawns) {
+            if (spawn.Kind != EnemyKindFlyer) continue;
+            ++flyers;
+            const std::string where = "level " + std::to_string(number) + ", flyer from " + std::to_string(spawn.X) +
+                                      ", " + std::to_string(spawn.Y);
+            TBonusFlyer flyer;
+            flyer.Spawn(spawn.X, spawn.Y);
+            std::vector<TRect> loop;
+            for (int move = 0; move < 360; ++move) {
+                flyer.Move();
+                loop.push_back(flyer.Box());
+            }
+            std::set<std::pair<std::int32_t, std::int32_t>> walls;
+            for (const TRect& box : loop)
+                for (std::int32_t column = box.left / 32; column <= (box.right - 1) / 32; ++column)
+                    for (std::int32_t row = box.top / 32; row <= (box.bottom - 1) / 32; ++row)
+                        if (SolidAt(Level, column, row)) walls.insert({column, row});
+            for (const auto& [column, row] : walls)
+                ADD_FAILURE() << where << " flies through the solid cell at column " << column << ", row " << row;
+
+            bool inReach = false;
+            for (const auto& [column, row] : places) {
+                for (const std::uint8_t pose : {PoseStand, PoseSit}) {
+                    Hero.Create(static_cast<std::uint16_t>(32 * column), static_cast<std::uint16_t>(32 * row));
+                    Hero.Weapon = &Laser;
+                    Laser.Shots.clear();
+                    Laser.ShotCount = 0;
+                    Hero.Pose = pose;
+                    const std::int32_t heroCentre = Hero.X + 16;
+                    Hero.Facing = flyer.HomeX + flyer.Width / 2 < heroCentre ? FacingWest : FacingEast;
+                    Hero.FireCooldown = 0;
+                    Hero.Fire();
+                    ASSERT_EQ(Laser.Shots.size(), 1u);
+                    const TRect shot = ShotBox(Laser.Shots[0]);
+                    for (const TRect& box : loop) {
+                        const bool level = box.top < shot.bottom && shot.top < box.bottom;
+                        const bool ahead = Hero.Facing == FacingEast
+                                               ? box.right > shot.left && box.left < heroCentre + kShotReach
+                                               : box.left < shot.right && box.right > heroCentre - kShotReach;
+                        inReach = inReach || (level && ahead);
+                    }
+                }
+                if (inReach) break;
+            }
+            EXPECT_TRUE(inReach) << where << ": no shot from a place the hero can stand reaches it";
+        }
+        EXPECT_GT(flyers, 0) << "level " << int(number);
     }
 }
 

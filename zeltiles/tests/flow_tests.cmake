@@ -39,25 +39,23 @@ endif()
 add_executable(zeltiles_autopilot EXCLUDE_FROM_ALL ${FLOW_TESTS_DIR}/playthrough_autopilot.cpp)
 target_link_libraries(zeltiles_autopilot PRIVATE zeltiles_core)
 
-# The game in a real window under the X display, driven by real key events
-# (xdotool), and the SDL keyboard in a focused window. Both need the keyboard
-# focus of the display, so they never run at the same time as each other.
+# The game in a real window on an X server of its own, driven by real key
+# events (xdotool).
+if(BUILD_TESTING AND Python3_FOUND)
+  add_test(NAME zeltiles_play.real_window
+    COMMAND ${Python3_EXECUTABLE} ${FLOW_TESTS_DIR}/real_window.py
+            $<TARGET_FILE:zeltiles> ${DIST_DIR}/zeltiles ${CMAKE_CURRENT_BINARY_DIR}/real_window)
+  set_tests_properties(zeltiles_play.real_window PROPERTIES LABELS display TIMEOUT 600)
+endif()
+
+# The SDL keyboard in a focused window, on a display of its own.
 if(BUILD_TESTING)
-  add_executable(real_window_tests
-    ${FLOW_TESTS_DIR}/engine_fixture.cpp
-    ${FLOW_TESTS_DIR}/flow_run_support.cpp
-    ${FLOW_TESTS_DIR}/real_window_test.cpp
-    ${FLOW_TESTS_DIR}/keyboard_window_test.cpp
-    ${FLOW_TLMAKE_DIR}/level_source.cpp)
-  target_include_directories(real_window_tests PRIVATE ${FLOW_TESTS_DIR} ${FLOW_TLMAKE_DIR})
-  target_link_libraries(real_window_tests
+  add_executable(keyboard_window_tests ${FLOW_TESTS_DIR}/keyboard_window_test.cpp)
+  target_link_libraries(keyboard_window_tests
     PRIVATE zeltiles_core zeltiles_window_test_support PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
-  target_compile_definitions(real_window_tests PRIVATE
-    ZELTILES_EXE="$<TARGET_FILE:zeltiles>"
-    ZELTILES_DIST="${DIST_DIR}/zeltiles")
-  add_dependencies(real_window_tests zeltiles zeltiles_dist)
-  gtest_discover_tests(real_window_tests
+  run_on_private_display(keyboard_window_tests)
+  gtest_discover_tests(keyboard_window_tests
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS display RESOURCE_LOCK x_keyboard_focus
+    PROPERTIES LABELS display
     DISCOVERY_TIMEOUT 60)
 endif()

@@ -5,6 +5,15 @@ union SDL_Event;
 
 namespace platform_sdl {
 
+// What a key event is to the switch.
+enum class TDisplayKey {
+    Other,       // not the switch's: the game's (or a message box's) to handle
+    Toggle,      // the Alt+Enter press: the caller switches
+    ChordEnter,  // a repeat or the release of that Enter: nobody's key
+};
+// Sorts the event, and follows the chord's Enter up again.
+TDisplayKey TakeDisplayKey(const SDL_Event& event);
+
 // True when the event is the Alt+Enter press; the caller then switches.
 // Also follows the chord's Enter up again.
 bool TakeDisplayToggle(const SDL_Event& event);

@@ -32,9 +32,10 @@ struct Heard {
 class PadInViewer : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides one)";
+        // ctest runs window tests on an X server of their own.
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display: run it through ctest";
         // SDL drops pad events while no window of the program has the
-        // focus, and other tests' windows may take it at any moment.
+        // focus, and without a window manager nothing gives it the focus.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
     void Listen(TGLViewer& viewer) {

@@ -32,7 +32,8 @@ void PushKey(Uint32 type, SDL_Scancode scancode, Uint16 mod) {
 class ViewerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides one)";
+        // ctest runs window tests on an X server of their own.
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display: run it through ctest";
     }
 };
 

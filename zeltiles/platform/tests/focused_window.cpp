@@ -13,7 +13,8 @@ std::intptr_t IgnoreMessages(platform::WindowHandle, platform::MessageKind, std:
 }  // namespace
 
 void FocusedWindowTest::SetUp() {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test provides one)";
+    // ctest runs window tests on an X server of their own.
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display: run it through ctest";
     ASSERT_TRUE(platform::InitPlatform(platform::PlatformOptions{false, true}));
     window_ = platform::CreateMainWindow(title_, IgnoreMessages);
     ASSERT_NE(window_, nullptr);

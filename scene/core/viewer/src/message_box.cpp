@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform_sdl/display_toggle.h"
 #include "scene/render/text_picture.h"
 #include "scene/viewer/viewer.h"
 
@@ -143,7 +144,15 @@ void ShowMessage(TGLViewer& viewer, const std::string& caption, const std::strin
         SDL_Event event;
         if (!SDL_WaitEvent(&event)) break;  // the event system failed: do not hang
         bool redraw = false;
-        if (ForTheGame(event)) {
+        // Alt+Enter switches the display here as in play, and neither its
+        // Enter nor that Enter's release reaches the box.
+        const platform_sdl::TDisplayKey displayKey = platform_sdl::TakeDisplayKey(event);
+        if (displayKey == platform_sdl::TDisplayKey::Toggle) {
+            viewer.ToggleDisplay();
+            redraw = true;
+        } else if (displayKey == platform_sdl::TDisplayKey::ChordEnter) {
+            // a repeat or the release of the chord's Enter
+        } else if (ForTheGame(event)) {
             forTheGame.push_back(event);
             windowClosing = event.type == SDL_QUIT || event.window.event == SDL_WINDOWEVENT_CLOSE;
             redraw = true;

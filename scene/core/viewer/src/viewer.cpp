@@ -59,6 +59,8 @@ struct TGLViewer::Impl {
     int pointerX = 0, pointerY = 0;
     double lastAimSeconds = -1.0;
     double aimCarry = 0.0;  // the fraction of a pixel not yet reported
+    // The window's place and size before it last went full screen.
+    std::optional<SDL_Rect> windowedPlace;
 
     ~Impl() {
         // GL objects go while their context is current.
@@ -81,15 +83,27 @@ struct TGLViewer::Impl {
         fitPictureHeight = pictureHeight;
     }
 
-    // Alt+Enter: the full screen becomes a window of the picture's size, a
-    // window the full screen. The GL context and its picture stay.
+    // Alt+Enter: a window becomes the full screen, and the full screen the
+    // window it was before, at its size and place (a window that follows the
+    // screen's size while full would otherwise stay that large). A viewer
+    // that opened full screen becomes a centred window of the picture's size.
+    // The GL context and its picture stay.
     void ToggleFullScreen(int pictureWidth, int pictureHeight) {
         if (!window) return;
         if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+            SDL_Rect place{};
+            SDL_GetWindowPosition(window, &place.x, &place.y);
+            SDL_GetWindowSize(window, &place.w, &place.h);
+            windowedPlace = place;
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
             return;
         }
         SDL_SetWindowFullscreen(window, 0);
+        if (windowedPlace) {
+            SDL_SetWindowSize(window, windowedPlace->w, windowedPlace->h);
+            SDL_SetWindowPosition(window, windowedPlace->x, windowedPlace->y);
+            return;
+        }
         SDL_SetWindowSize(window, pictureWidth, pictureHeight);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -163,7 +177,7 @@ bool TGLViewer::ProcessEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (platform_sdl::TakeDisplayToggle(event)) {
-            impl_->ToggleFullScreen(width_, height_);
+            ToggleDisplay();
             continue;
         }
         switch (event.type) {
@@ -181,10 +195,13 @@ bool TGLViewer::ProcessEvents() {
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     if (OnFocusChange) OnFocusChange(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && impl_->pictureFollowsWindow) {
+                } else if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_ENTER) {
+                    if (OnWindowShifted) OnWindowShifted();
+                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    if (OnWindowShifted) OnWindowShifted();
                     int w = 0, h = 0;
                     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-                    if (w > 0 && h > 0 && (w != width_ || h != height_)) {
+                    if (impl_->pictureFollowsWindow && w > 0 && h > 0 && (w != width_ || h != height_)) {
                         width_ = w;
                         height_ = h;
                         impl_->target = std::make_unique<render::RenderTarget>(w, h);
@@ -276,6 +293,11 @@ void TGLViewer::Render() {
         return;
     }
     impl_->Present(impl_->target->Framebuffer(), width_, height_);
+}
+
+void TGLViewer::ToggleDisplay() {
+    impl_->ToggleFullScreen(width_, height_);
+    if (OnWindowShifted) OnWindowShifted();
 }
 
 bool TGLViewer::HasWindow() const { return impl_->window != nullptr; }

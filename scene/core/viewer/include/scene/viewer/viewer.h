@@ -61,6 +61,11 @@ public:
     std::function<void(int width, int height)> OnResize;
     // The window gained (true) or lost (false) the keyboard focus.
     std::function<void(bool focused)> OnFocusChange;
+    // The window moved against the pointer: Alt+Enter switched it (its new
+    // size and place arrive as events later, and call this again), it moved
+    // or changed size, or the pointer came into it. Pointer motion reported
+    // around such a change is the window's, not the player's.
+    std::function<void()> OnWindowShifted;
 
     // Picture size in pixels (the scene's view, before any scaling).
     int Width() const { return width_; }
@@ -83,6 +88,8 @@ public:
     bool HasWindow() const;
     // Whether that window fills the screen now (Alt+Enter switches it).
     bool FillsScreen() const;
+    // What Alt+Enter does: the window to the full screen or back.
+    void ToggleDisplay();
     // Shows a picture made elsewhere (a message box over the last frame) the
     // way the scene is shown, scaled into the window. Nothing without one.
     void PresentPicture(const formats::Image& picture);
