@@ -248,6 +248,7 @@ private:
         game_.GLCadencer1.Progress();
         if (lastOfLoop || options_.screenshotAt.count(steps_)) viewer_->Render();
         if (timings_ && steps_ == 0) MeasureFirstFrame();
+        if (timings_) timings_->texturesUploaded.push_back(viewer_->TexturesUploaded());
         RunTimers();
         if (trace.is_open()) trace << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
         Screenshot(steps_);

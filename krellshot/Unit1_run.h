@@ -21,6 +21,7 @@ struct TRunTimings {
     double laterSeconds = 0.0;                 // the time they took, the last one finished
     std::vector<double> laterFrameSeconds;     // each later frame: its steps and its drawing
     std::vector<double> laterFrameCpuSeconds;  // the same in CPU time of every thread
+    std::vector<long long> texturesUploaded;   // after each step, the textures sent to the card so far
 };
 
 // The clock the loop paces play by: the time now, and a wait until a time.

@@ -43,9 +43,33 @@ PictureStats Measure(const scene::formats::Image& picture) {
     return stats;
 }
 
+// The working directory changed for a scope, and restored after it (also
+// when an assertion ends the scope early).
+class TInFolder {
+public:
+    explicit TInFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~TInFolder() { std::filesystem::current_path(before_); }
+    TInFolder(const TInFolder&) = delete;
+    TInFolder& operator=(const TInFolder&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
+void DrawTheLevelFromTheGameFolder(const std::filesystem::path& outputDir);
+
 TEST(OBSPRender, CompiledLevelFillsTheViewLightmapped) {
     const std::filesystem::path outputDir = std::filesystem::current_path();
-    std::filesystem::current_path(OBSP_GAME_DIR);  // textures are found from the game folder
+    {
+        const TInFolder gameFolder(OBSP_GAME_DIR);  // textures are found from the game folder
+        DrawTheLevelFromTheGameFolder(outputDir);
+    }
+    EXPECT_EQ(std::filesystem::current_path(), outputDir) << "the working directory was not restored";
+}
+
+void DrawTheLevelFromTheGameFolder(const std::filesystem::path& outputDir) {
     ASSERT_TRUE(std::filesystem::exists("maps/newmap.obsp"));
 
     scene::render::OffscreenContext context;

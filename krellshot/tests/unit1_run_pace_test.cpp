@@ -55,6 +55,8 @@ private:
 struct TTracePoint {
     double time = 0;
     double z = 0;  // the player's position along the course
+    bool frameRateShown = false;
+    int explosions = 0;
 };
 
 // The number after the first occurrence of key in a trace line.
@@ -79,7 +81,9 @@ std::vector<TTracePoint> ReadTrace(const fs::path& file) {
             ADD_FAILURE() << "unexpected trace line: " << line.substr(0, 120);
             continue;
         }
-        points.push_back({NumberAfter(line, "\"time\":"), std::strtod(line.c_str() + z + 1, nullptr)});
+        points.push_back({NumberAfter(line, "\"time\":"), std::strtod(line.c_str() + z + 1, nullptr),
+                          line.find("\"fps\":\"\"") == std::string::npos,
+                          static_cast<int>(NumberAfter(line, "\"explosions\":"))});
     }
     return points;
 }
@@ -100,23 +104,26 @@ protected:
         fs::create_directories(dir_);
         // D held for one second from a standing start, then the body coasts.
         std::ofstream(dir_ / "hold-d.input") << "0.5 key-down D\n1.5 key-up D\n";
+        // Aim at the floor just ahead and fire once: the first explosion.
+        std::ofstream(dir_ / "shoot-the-floor.input") << "0.2 mouse-move 400 600\n0.5 mouse-down\n0.7 mouse-up\n";
     }
     void TearDown() override {
         fs::current_path(previous_);
         fs::remove_all(dir_);
     }
 
-    // Plays `steps` steps at the frame rate; returns the trace.
-    std::vector<TTracePoint> Play(TFakeClock& fake, long long steps) {
+    // Plays `steps` steps of the input script at the frame rate; returns the trace.
+    std::vector<TTracePoint> Play(TFakeClock& fake, long long steps, const std::string& input = "hold-d.input",
+                                  TRunTimings* timings = nullptr) {
         const fs::path trace = dir_ / "trace.jsonl";
         std::vector<std::string> arguments = {
-            "krellshot", "--headless",   "--frames", std::to_string(steps), "--input", (dir_ / "hold-d.input").string(),
+            "krellshot", "--headless",   "--frames", std::to_string(steps), "--input", (dir_ / input).string(),
             "--trace",   trace.string(), "--data",   KRELLSHOT_GAME_DIR};
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
         const TLoopClock clock = fake.Clock();
-        EXPECT_EQ(RunKrellshot(static_cast<int>(arguments.size()), argv.data(), nullptr, &clock), 0);
+        EXPECT_EQ(RunKrellshot(static_cast<int>(arguments.size()), argv.data(), timings, &clock), 0);
         fs::current_path(previous_);
         return ReadTrace(trace);
     }
@@ -144,9 +151,41 @@ TEST_F(PacedLoop, MovementPerSecondOfGameTimeIsTheSameAtEveryFrameRate) {
         } else {
             EXPECT_NEAR(moved, reference, 0.03 * reference);
         }
+        // The timers run on game time: the frame-rate text (a timer of one
+        // second) first shows in the first step at one second of game time,
+        // however long the frames took.
+        const auto shown =
+            std::find_if(trace.begin(), trace.end(), [](const TTracePoint& p) { return p.frameRateShown; });
+        ASSERT_NE(shown, trace.end()) << "the frame-rate text never showed";
+        EXPECT_NEAR(shown->time, 1.0, 1e-6) << "first shown at step " << shown - trace.begin();
         // Game time keeps up with the clock: the steps cover the time the frames took.
         EXPECT_NEAR(trace.back().time, fake.Elapsed(), 2.0 / std::min(rate, 60.0) + kPlayStep);
     }
+}
+
+// Whatever the first bullet, its smoke and the first explosion draw was sent to
+// the graphics card before play: the step that first draws the explosion
+// sends no more textures than a quiet step before the shot (some pictures,
+// such as the frame-rate text, are sent again every frame).
+TEST_F(PacedLoop, TheFirstExplosionSendsNoNewTextureToTheCard) {
+    constexpr long long kSteps = 60;
+    TFakeClock fake(60.0);
+    TRunTimings timings;
+    const std::vector<TTracePoint> trace = Play(fake, kSteps, "shoot-the-floor.input", &timings);
+    ASSERT_EQ(static_cast<long long>(trace.size()), kSteps);
+    ASSERT_EQ(static_cast<long long>(timings.texturesUploaded.size()), kSteps);
+    const auto exploding =
+        std::find_if(trace.begin(), trace.end(), [](const TTracePoint& p) { return p.explosions > 0; });
+    ASSERT_NE(exploding, trace.end()) << "the shot at the floor never exploded";
+    const std::size_t step = static_cast<std::size_t>(exploding - trace.begin());
+    ASSERT_GT(step, 6u);
+    ASSERT_LT(step + 1, trace.size());
+    const auto sentIn = [&](std::size_t i) { return timings.texturesUploaded[i] - timings.texturesUploaded[i - 1]; };
+    EXPECT_GT(timings.texturesUploaded.front(), 0) << "the first frame sends the level's textures";
+    const long long quiet = sentIn(5);  // 0.08 s: before the aim moves and the shot
+    for (const std::size_t i : {step, step + 1})
+        EXPECT_LE(sentIn(i), quiet) << "textures first sent in play, at step " << i << " (the first explosion at step "
+                                    << step << ")";
 }
 
 TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastFramesWaitForTheNextStep) {

@@ -5,6 +5,7 @@
 #include "scene/core/actor.h"
 #include "scene/dce/collision_behaviour.h"
 #include "scene/dce/dce_behaviours.h"
+#include "uSkyEarth.h"
 
 namespace rolvane::test {
 namespace {
@@ -24,12 +25,50 @@ TEST_F(StartupTest, MaterialsInTableOrderWithModulate) {
     }
 }
 
+// The two domes: the sky's pole straight up and the ground's straight down,
+// both 15 below the origin, each with a band from the horizon's pale blue and
+// a band up to its pole's colour.
+TEST_F(StartupTest, SkyAndEarthDomes) {
+    const glm::vec4 horizon{0.85f, 0.85f, 0.95f, 1.0f};
+    const struct {
+        const char* name;
+        const scene::TGLSkyDome* dome;
+        float pitch;
+        glm::vec3 pole;
+        glm::vec4 middle, poleColour;
+    } cases[] = {
+        {"sky", form.SkyEarth->Sky, 90.0f, {0, 1, 0}, {0.22f, 0.69f, 0.87f, 1.0f}, {0.196078f, 0.6f, 0.8f, 1.0f}},
+        {"earth", form.SkyEarth->Earth, -90.0f, {0, -1, 0}, {0.65f, 0.5f, 0.39f, 1.0f}, {0.35f, 0.16f, 0.14f, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.dome, nullptr);
+        EXPECT_EQ(c.dome->PitchAngle(), c.pitch);
+        const glm::vec3 pole = c.dome->AbsoluteDirection();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(pole[axis], c.pole[axis], 1e-5) << "axis " << axis;
+        EXPECT_EQ(c.dome->Position.y, -15.0f);
+        ASSERT_EQ(c.dome->Bands.size(), 2u);
+        const scene::TSkyDomeBand& low = c.dome->Bands[0];
+        const scene::TSkyDomeBand& high = c.dome->Bands[1];
+        EXPECT_EQ(low.StartAngle, 0.0f);
+        EXPECT_EQ(low.StopAngle, 15.0f);
+        EXPECT_TRUE(low.StartColor == horizon);
+        EXPECT_TRUE(low.StopColor == c.middle);
+        EXPECT_EQ(low.Slices, 12);
+        EXPECT_EQ(low.Stacks, 1);
+        EXPECT_EQ(high.StartAngle, 15.0f);
+        EXPECT_EQ(high.StopAngle, 90.0f);
+        EXPECT_TRUE(high.StartColor == c.middle);
+        EXPECT_TRUE(high.StopColor == c.poleColour);
+        EXPECT_EQ(high.Slices, 12);
+        EXPECT_EQ(high.Stacks, 4);
+    }
+}
+
 TEST_F(StartupTest, SceneComposition) {
     auto& root = form.GLScene1.Objects();
     EXPECT_EQ(&root.Children(0), form.SkyEarth->Sky);
     EXPECT_EQ(&root.Children(1), form.SkyEarth->Earth);
-    EXPECT_EQ(form.SkyEarth->Sky->Bands.size(), 2u);
-    EXPECT_EQ(form.SkyEarth->Earth->PitchAngle(), -90.0f);
     EXPECT_EQ(form.CamCamera->Parent(), form.DCPlayer);
     EXPECT_EQ(form.LSSun->Parent(), form.CamCamera);
     EXPECT_EQ(Npc().Hero->Parent(), form.DCPlayer);

@@ -84,9 +84,33 @@ TEST(PlayStep, EnemiesMoveBeforeTheHeroAndTouchesFollowInOrder) {
                                                       "sound\\extra_diamant.wav", "sound\\LevelDone.wav"}));
     EXPECT_EQ(Level.CrystalCount, 0);
     EXPECT_EQ(ActionCountdown, 60);
-    // The camera follows the hero after the enemies moved.
-    EXPECT_EQ(ScrollX, 0);
-    EXPECT_EQ(ScrollY, 0);
+}
+
+// The hero far from the level's corner, where the last frame left the camera.
+const char* const FarLevel = "start 1000 600\n";
+
+TEST(PlayStep, EnemiesWakeOnTheLastFramesCameraAndTheCameraThenFollowsTheHero) {
+    ResetActors();
+    LoadLevelSource(FarLevel);
+    CreateHeroAtStart();
+    Hero.OnGround = false;
+    Hero.VelY = 0;
+    ScrollX = 0;
+    ScrollY = 0;
+    // On screen for the last frame's camera only, and for the hero's only.
+    auto& nearTheCorner = AddReportingAlien(100, 100);
+    auto& nearTheHero = AddReportingAlien(1000, 600);
+    Reports.clear();
+
+    PlayStep();
+
+    EXPECT_TRUE(nearTheCorner.Active);
+    EXPECT_FALSE(nearTheHero.Active);
+    EXPECT_EQ(Reports, (std::vector<std::string>{"move, hero y 600"}));
+    ASSERT_EQ(Hero.X, 1000);
+    ASSERT_EQ(Hero.Y, 600);
+    EXPECT_EQ(ScrollX, 160 - 1000);
+    EXPECT_EQ(ScrollY, 121 - 600);
 }
 
 TEST(Shutdown, PicturesAndSoundsGoFirstThenTheEnemiesThenTheLevels) {

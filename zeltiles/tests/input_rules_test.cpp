@@ -68,40 +68,47 @@ private:
     InputScript script_;
 };
 
-TEST_F(InputRules, InPlayTheArrowsSteerWithLeftAndDownWinning) {
-    const struct {
-        const char* keys;
-        std::int32_t dx;
-        std::uint8_t facing, pose;
-        std::int32_t velY;
-    } cases[] = {
-        {"", 0, FacingEast, PoseStand, -14},           {"RIGHT", 3, FacingEast, PoseWalk, -14},
-        {"LEFT", -3, FacingWest, PoseWalk, -14},       {"LEFT RIGHT", -3, FacingWest, PoseWalk, -14},
-        {"RIGHT LEFT", -3, FacingWest, PoseWalk, -14}, {"UP", 0, FacingEast, PoseJump, 7},
-        {"DOWN", 0, FacingEast, PoseSit, -14},         {"UP DOWN", 0, FacingEast, PoseSit, -14},
-        {"SPACE", 0, FacingEast, PoseStand, -14},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        Hero.Pose = PoseWalk;  // whatever the last tick left
-        const std::int32_t x = Hero.X;
-        ReadKeys(c.keys);
-        EXPECT_EQ(Hero.X - x, c.dx) << c.keys;
-        EXPECT_EQ(Hero.Facing, c.facing) << c.keys;
-        EXPECT_EQ(Hero.Pose, c.pose) << c.keys;
-        EXPECT_EQ(Hero.VelY, c.velY) << c.keys;
-        // Space in play starts nothing.
-        EXPECT_EQ(ScreenState, ScreenPlaying) << c.keys;
-        EXPECT_TRUE(CurrentTickEvents().Music.empty()) << c.keys;
-    }
+// Each row of a table runs on a fixture of its own (TEST_P), so no row sees
+// what the one before it left.
+struct SteerRow {
+    const char* keys;
+    std::int32_t dx;
+    std::uint8_t facing, pose;
+    std::int32_t velY;
+};
+
+class InPlayTheArrowsSteerWithLeftAndDownWinning : public InputRules, public ::testing::WithParamInterface<SteerRow> {};
+
+TEST_P(InPlayTheArrowsSteerWithLeftAndDownWinning, Keys) {
+    const SteerRow& c = GetParam();
+    Hero.Pose = PoseWalk;  // whatever the last tick left
+    const std::int32_t x = Hero.X;
+    ReadKeys(c.keys);
+    EXPECT_EQ(Hero.X - x, c.dx);
+    EXPECT_EQ(Hero.Facing, c.facing);
+    EXPECT_EQ(Hero.Pose, c.pose);
+    EXPECT_EQ(Hero.VelY, c.velY);
+    // Space in play starts nothing.
+    EXPECT_EQ(ScreenState, ScreenPlaying);
+    EXPECT_TRUE(CurrentTickEvents().Music.empty());
 }
 
-TEST_F(InputRules, LeftControlFiresAndEscapeOnlyEnds) {
+INSTANTIATE_TEST_SUITE_P(
+    InputRules, InPlayTheArrowsSteerWithLeftAndDownWinning,
+    ::testing::Values(SteerRow{"", 0, FacingEast, PoseStand, -14}, SteerRow{"RIGHT", 3, FacingEast, PoseWalk, -14},
+                      SteerRow{"LEFT", -3, FacingWest, PoseWalk, -14},
+                      SteerRow{"LEFT RIGHT", -3, FacingWest, PoseWalk, -14},
+                      SteerRow{"RIGHT LEFT", -3, FacingWest, PoseWalk, -14}, SteerRow{"UP", 0, FacingEast, PoseJump, 7},
+                      SteerRow{"DOWN", 0, FacingEast, PoseSit, -14}, SteerRow{"UP DOWN", 0, FacingEast, PoseSit, -14},
+                      SteerRow{"SPACE", 0, FacingEast, PoseStand, -14}));
+
+TEST_F(InputRules, LeftControlFires) {
     ReadKeys("LCTRL");
     EXPECT_EQ(Laser.ShotCount, 1);
     EXPECT_EQ(QuitRequested, 0);
+}
 
-    SetUp();
+TEST_F(InputRules, EscapeOnlyEnds) {
     const std::int32_t x = Hero.X;
     ReadKeys("ESC RIGHT LCTRL");
     EXPECT_EQ(QuitRequested, 1);
@@ -109,54 +116,57 @@ TEST_F(InputRules, LeftControlFiresAndEscapeOnlyEnds) {
     EXPECT_EQ(Laser.ShotCount, 0);
 }
 
-TEST_F(InputRules, SpaceStartsAGameOnlyFromTheTitle) {
-    const struct {
-        std::uint8_t screen, curtain;
-        const char* keys;
-        std::uint8_t screenAfter;
-        bool quits;
-    } cases[] = {
-        {ScreenTitle, CurtainClosing, "SPACE", ScreenPlaying, false},
-        {ScreenTitle, CurtainClosing, "ESC SPACE", ScreenTitle, true},
-        {ScreenSplash, CurtainClosing, "SPACE", ScreenSplash, false},
-        {ScreenPlaying, CurtainClosing, "SPACE", ScreenPlaying, false},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        ScreenState = c.screen;
-        CurtainState = c.curtain;
-        ReadKeys(c.keys);
-        EXPECT_EQ(ScreenState, c.screenAfter) << int(c.screen) << " " << c.keys;
-        EXPECT_EQ(QuitRequested, c.quits ? 1 : 0) << int(c.screen) << " " << c.keys;
-        const bool started = c.screenAfter == ScreenPlaying && c.screen == ScreenTitle;
-        EXPECT_EQ(CurrentTickEvents().Music.size(), started ? 2u : 0u) << int(c.screen) << " " << c.keys;
-        if (started) {
-            EXPECT_EQ(CurtainState, CurtainOpening);
-        }
+struct SpaceRow {
+    std::uint8_t screen, curtain;
+    const char* keys;
+    std::uint8_t screenAfter;
+    bool quits;
+};
+
+class SpaceStartsAGameOnlyFromTheTitle : public InputRules, public ::testing::WithParamInterface<SpaceRow> {};
+
+TEST_P(SpaceStartsAGameOnlyFromTheTitle, Keys) {
+    const SpaceRow& c = GetParam();
+    ScreenState = c.screen;
+    CurtainState = c.curtain;
+    ReadKeys(c.keys);
+    EXPECT_EQ(ScreenState, c.screenAfter);
+    EXPECT_EQ(QuitRequested, c.quits ? 1 : 0);
+    const bool started = c.screenAfter == ScreenPlaying && c.screen == ScreenTitle;
+    EXPECT_EQ(CurrentTickEvents().Music.size(), started ? 2u : 0u);
+    if (started) {
+        EXPECT_EQ(CurtainState, CurtainOpening);
     }
 }
 
-TEST_F(InputRules, OffThePlayFieldTheArrowsAndFireDoNothing) {
-    const struct {
-        std::uint8_t screen, curtain;
-    } states[] = {
-        {ScreenTitle, CurtainClosing},
-        {ScreenSplash, CurtainClosing},
-        {ScreenPlaying, CurtainOpening},
-        {ScreenPlaying, CurtainClosing},
-    };
-    for (const auto& s : states) {
-        SetUp();
-        ScreenState = s.screen;
-        CurtainState = s.curtain;
-        Hero.Pose = PoseWalk;
-        const std::int32_t x = Hero.X;
-        ReadKeys("LEFT UP LCTRL");
-        EXPECT_EQ(Hero.X, x) << int(s.screen) << int(s.curtain);
-        EXPECT_EQ(Hero.Pose, PoseWalk) << "no Move at all";
-        EXPECT_EQ(Laser.ShotCount, 0);
-    }
+INSTANTIATE_TEST_SUITE_P(InputRules, SpaceStartsAGameOnlyFromTheTitle,
+                         ::testing::Values(SpaceRow{ScreenTitle, CurtainClosing, "SPACE", ScreenPlaying, false},
+                                           SpaceRow{ScreenTitle, CurtainClosing, "ESC SPACE", ScreenTitle, true},
+                                           SpaceRow{ScreenSplash, CurtainClosing, "SPACE", ScreenSplash, false},
+                                           SpaceRow{ScreenPlaying, CurtainClosing, "SPACE", ScreenPlaying, false}));
+
+struct FieldRow {
+    std::uint8_t screen, curtain;
+};
+
+class OffThePlayFieldTheArrowsAndFireDoNothing : public InputRules, public ::testing::WithParamInterface<FieldRow> {};
+
+TEST_P(OffThePlayFieldTheArrowsAndFireDoNothing, Keys) {
+    ScreenState = GetParam().screen;
+    CurtainState = GetParam().curtain;
+    Hero.Pose = PoseWalk;
+    const std::int32_t x = Hero.X;
+    ReadKeys("LEFT UP LCTRL");
+    EXPECT_EQ(Hero.X, x);
+    EXPECT_EQ(Hero.Pose, PoseWalk) << "no Move at all";
+    EXPECT_EQ(Laser.ShotCount, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(InputRules, OffThePlayFieldTheArrowsAndFireDoNothing,
+                         ::testing::Values(FieldRow{ScreenTitle, CurtainClosing},
+                                           FieldRow{ScreenSplash, CurtainClosing},
+                                           FieldRow{ScreenPlaying, CurtainOpening},
+                                           FieldRow{ScreenPlaying, CurtainClosing}));
 
 TEST_F(InputRules, AFailedReadCountsEveryKeyUpAndTheHeroStands) {
     UseInputScript(nullptr);

@@ -275,6 +275,8 @@ void TGLViewer::AimWithPads() {
     if (OnMouseMove) OnMouseMove(impl_->pointerX, impl_->pointerY);
 }
 
+long long TGLViewer::TexturesUploaded() const { return impl_->renderer ? impl_->renderer->TexturesUploaded() : 0; }
+
 void TGLViewer::Render() {
     if (!Scene) return;
     if (impl_->window) SDL_GL_MakeCurrent(impl_->window, impl_->glContext);

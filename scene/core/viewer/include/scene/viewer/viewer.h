@@ -79,6 +79,8 @@ public:
     void Render();
     // The last drawn picture, RGBA rows from the top.
     formats::Image Screenshot();
+    // Textures sent to the graphics card so far (a first upload in play is a hitch).
+    long long TexturesUploaded() const;
 
     // Pointer: hidden or shown; moved to a point of the picture.
     void SetCursorVisible(bool visible);
