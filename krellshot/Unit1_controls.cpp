@@ -99,13 +99,13 @@ void TPointerTracker::Reset(int centreY) {
 
 void TPointerTracker::Moved(int x, int y) {
     pointerX_ = x;
-    if (warpPending_ && y == centreY_) {
-        warpPending_ = false;
-        settling_ = false;
+    if (settling_) {
         lastY_ = y;
+        if (y != centreY_) movedWhileSettling_ = false;  // not there yet: the next move counts
         return;
     }
-    if (settling_) {
+    if (warpPending_ && y == centreY_) {
+        warpPending_ = false;
         lastY_ = y;
         return;
     }
@@ -113,11 +113,24 @@ void TPointerTracker::Moved(int x, int y) {
     lastY_ = y;
 }
 
-void TPointerTracker::Settle() { settling_ = true; }
+void TPointerTracker::Settle() {
+    settling_ = true;
+    movedWhileSettling_ = false;
+}
+
+void TPointerTracker::EventsTaken() {
+    if (!settling_ || !movedWhileSettling_) return;
+    // The pointer stands at the centre, reported there or not (a move to
+    // where it already is reports nothing).
+    settling_ = false;
+    warpPending_ = false;
+    lastY_ = centreY_;
+}
 
 void TPointerTracker::Recentre(bool warpRequested) {
     pointerY_ = centreY_;
     warpPending_ = warpRequested;
+    if (settling_ && warpRequested) movedWhileSettling_ = true;
 }
 
 }  // namespace krellshot

@@ -72,9 +72,13 @@ public:
     // refused no such report comes and later reports count relatively.
     void Recentre(bool warpRequested);
     // The window moved or changed size against the pointer (Alt+Enter, say):
-    // the reports that follow are not motion until one comes from the centre
-    // after a move there, which shows the window has settled.
+    // the reports that follow are not motion until the window has settled,
+    // that is until the pointer was moved to the centre and the events
+    // taken after that move brought no report from elsewhere.
     void Settle();
+    // The window's waiting events have all been taken (the pointer's moves
+    // come back as reports among them).
+    void EventsTaken();
     int PointerX() const { return pointerX_; }
     int PointerY() const { return pointerY_; }
 
@@ -85,6 +89,7 @@ private:
     int pointerY_ = 300;
     bool warpPending_ = false;
     bool settling_ = false;
+    bool movedWhileSettling_ = false;  // to the centre, since the last report from elsewhere
 };
 
 }  // namespace krellshot

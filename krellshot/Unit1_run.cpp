@@ -279,6 +279,7 @@ public:
         bool playing = true;
         while (playing && viewer_->Active()) {
             if (!viewer_->ProcessEvents()) break;
+            game_.Pointer.EventsTaken();
             const auto now = paced_ ? clock_.Now() : TLoopClock::TTime{};
             const int due = paced_ ? pacer.StepsDue(now) : 1;
             if (due == 0) {

@@ -102,22 +102,34 @@ TEST(PointerTracker, AbsoluteWithWarpAndRelativeWithout) {
 }
 
 // Alt+Enter moves the window against the pointer that stays put: what the
-// pointer reports until it is back at the centre is the window's move.
-TEST(PointerTracker, AWindowShiftIsNoMotionUntilThePointerReportsFromTheCentre) {
+// pointer reports until the window has settled is the window's move. It has
+// settled once the pointer was moved to the centre and the events taken
+// after that brought no report from elsewhere.
+TEST(PointerTracker, AWindowShiftIsNoMotionUntilThePointerStandsAtTheCentre) {
     TPointerTracker tracker(300);
     tracker.Recentre(true);
     tracker.Moved(400, 300);
+    tracker.EventsTaken();
     tracker.Settle();         // the switch
     tracker.Moved(640, 512);  // the still pointer, read in the grown window
-    tracker.Recentre(true);   // a step; the pointer is sent to the centre
-    tracker.Moved(400, 167);  // read as the window's new layout sees it
+    tracker.EventsTaken();
+    tracker.Recentre(true);   // a step sends the pointer to the centre
+    tracker.Moved(400, 167);  // read in the layout that came meanwhile
+    tracker.EventsTaken();
     EXPECT_EQ(tracker.PointerY(), 300);
-    tracker.Settle();  // the window's new size arrives
-    tracker.Recentre(true);
-    tracker.Moved(400, 300);  // the report from the centre: settled
+    tracker.Recentre(true);  // the next step's move: the pointer was there
+    tracker.EventsTaken();   // already, so nothing is reported
     EXPECT_EQ(tracker.PointerY(), 300);
     tracker.Moved(400, 280);  // the player's motion counts again
     EXPECT_EQ(tracker.PointerY(), 280);
+
+    TPointerTracker reported(300);  // settled by the report from the centre
+    reported.Settle();
+    reported.Recentre(true);
+    reported.Moved(400, 300);
+    reported.EventsTaken();
+    reported.Moved(400, 310);
+    EXPECT_EQ(reported.PointerY(), 310);
 
     TPointerTracker taken(300);  // a click that takes the pointer back
     taken.Settle();
