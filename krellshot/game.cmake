@@ -46,6 +46,10 @@ add_project_test(krellshot_logic_tests
 add_project_test(krellshot_game_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_game_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_weapons_game_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_bots_game_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_lights_game_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_materials_game_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_fixture_map_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/obsp_test_maps.cpp
   LIBS krellshot_game krellshot_obsp_scene)
@@ -73,15 +77,10 @@ function(krellshot_game_test_dependencies)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL krellshot_game_test_dependencies)
 
-# The program itself: a scripted run through the level, and a missing model.
+# The program itself: the whole course in a window, a missing model, real input.
 if(BUILD_TESTING)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_FOUND)
-    add_test(NAME krellshot_play.scripted_run
-      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/scripted_run.py
-              $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_LIST_DIR}/tests/course.input
-              ${CMAKE_CURRENT_BINARY_DIR}/scripted_run)
-    set_tests_properties(krellshot_play.scripted_run PROPERTIES LABELS display TIMEOUT 900)
     add_test(NAME krellshot_play.missing_model
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/missing_model.py
               $<TARGET_FILE:krellshot> ${CMAKE_CURRENT_BINARY_DIR}/missing_model)

@@ -50,7 +50,7 @@ if(TARGET scene_render AND TARGET krellshot_obsp_scene)
   add_project_test(krellshot_obsp_render_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/obsp_render_test.cpp
     LIBS krellshot_obsp_scene scene_render
-    NEEDS_DISPLAY)
+    OFFSCREEN)
   if(TARGET krellshot_obsp_render_tests)
     target_compile_definitions(krellshot_obsp_render_tests PRIVATE OBSP_GAME_DIR="${DIST_DIR}/krellshot")
   endif()

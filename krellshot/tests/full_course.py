@@ -7,13 +7,16 @@ trace and the map source it checks:
 - nothing solid stands between the camera and the player at any step (the
   camera hangs at a fixed offset from the player: 201 units in front, 50 up,
   120 ahead along the course);
-- every bot the map places is killed and lies in its dead pose;
-- one bullet per press.
+- every bot the map places is killed, lies in its dead pose and stays in
+  the scene;
+- the player runs, jumps (the body rises and falls), aims within ±60 degrees,
+  attacks, and its bullets fly and explode; one bullet per press;
+- the frame-rate text is set.
 
 Screenshots are written at both ends of the course and at an explosion.
 
 usage: full_course.py KRELLSHOT INPUT MAP_SOURCE OUTDIR
-Runs in a window when there is an X display (xvfb-run), else headless."""
+Runs in a window on an X server of its own."""
 import sys
 
 import course_play
@@ -103,6 +106,19 @@ def main():
         problems.append(f"the brush on line {line} of the map stands between the camera and the player"
                         f" in {len(where)} steps, first at step {where[0]}")
 
+    # The player's moves and weapon.
+    check(any(s["LegsState"] == "lgRun" and "mkForward" in s["MoveKeys"] for s in steps), "never ran")
+    check(any(s["legsAnimation"] == "LEGS_JUMP" for s in steps), "never jumped")
+    ys = [s["player"]["position"][1] for s in steps]
+    check(max(ys) - min(ys) > 20, "the body never rose or fell")
+    aims = [s["player"]["aim"] for s in steps]
+    check(max(aims) > 1 or min(aims) < -1, "never aimed")
+    check(all(-60 <= a <= 60 for a in aims), f"aim outside ±60: {min(aims):.1f}..{max(aims):.1f}")
+    check(any(s["torsoAnimation"] == "TORSO_ATTACK" for s in steps), "never attacked")
+    check(any(s["bullets"] for s in steps), "no bullet flew")
+    check(any(s["fps"] != "" for s in steps), "the frame-rate text was never set")
+
+    # Every bot of the map, dead bots included: none is removed.
     last = steps[-1]
     check(len(last["bots"]) == len(bot_places), f"{len(last['bots'])} bots for {len(bot_places)} bot places")
     for index, bot in enumerate(last["bots"]):
@@ -113,7 +129,8 @@ def main():
     problems += course_play.one_bullet_per_press(steps)
     problems += course_play.missing_screenshots(outdir, SHOTS)
     course_play.report(problems, f"ok: {len(steps)} steps from x {min(xs):.0f} to {max(xs):.0f},"
-                                 f" all {len(bot_places)} bots killed, the camera saw the player at every step")
+                                 f" all {len(bot_places)} bots killed, aim {min(aims):.1f}..{max(aims):.1f},"
+                                 f" the camera saw the player at every step")
 
 
 if __name__ == "__main__":

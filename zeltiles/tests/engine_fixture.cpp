@@ -1,8 +1,12 @@
 #include "engine_fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
+
+#include <sys/wait.h>
 
 #include "Core_Graphic.h"
 #include "Core_Sound.h"
@@ -196,6 +200,41 @@ HeadlessDisplay::~HeadlessDisplay() {
 std::uint16_t BackPixel(int x, int y) {
     const Surface back = BackBuffer();
     return back->pixels[static_cast<std::size_t>(y) * back->width + x];
+}
+
+platform::Surface MakeNumberedSheet(int width, int height) {
+    platform::Surface sheet = platform::CreateSurface(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) sheet->pixels[y * width + x] = static_cast<std::uint16_t>(((y << 8) | x) + 2);
+    return sheet;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+RunResult RunGame(const std::filesystem::path& program, const std::filesystem::path& workFolder,
+                  const std::filesystem::path& gameFolder, const std::string& arguments) {
+    const auto out = workFolder / "stdout.txt", err = workFolder / "stderr.txt";
+    const std::string command = "cd '" + workFolder.string() + "' && '" + program.string() + "' --headless --data '" +
+                                gameFolder.string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() +
+                                "'";
+    const int status = std::system(command.c_str());
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.stdoutText = ReadText(out);
+    result.stderrText = ReadText(err);
+    return result;
 }
 
 }  // namespace enginetest

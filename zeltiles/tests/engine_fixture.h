@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/surface.h"
+
 namespace enginetest {
 
 struct Rgb {
@@ -68,5 +70,23 @@ public:
 
 // Reads back-buffer pixel (x, y) as RGB565.
 std::uint16_t BackPixel(int x, int y);
+
+// A sheet whose every pixel tells where it came from: (y << 8) | x, plus 2
+// so that no pixel equals a background of 0 or 1.
+platform::Surface MakeNumberedSheet(int width, int height);
+
+struct RunResult {
+    int exitCode = -1;
+    std::string stdoutText;
+    std::string stderrText;
+};
+
+// Runs the program headless with --data gameFolder and the arguments, in
+// workFolder (where relative output paths land).
+RunResult RunGame(const std::filesystem::path& program, const std::filesystem::path& workFolder,
+                  const std::filesystem::path& gameFolder, const std::string& arguments);
+
+std::string ReadText(const std::filesystem::path& path);
+std::vector<std::string> ReadLines(const std::filesystem::path& path);
 
 }  // namespace enginetest

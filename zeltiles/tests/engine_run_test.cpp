@@ -13,44 +13,13 @@ using namespace enginetest;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string stdoutText;
-    std::string stderrText;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 class RunTest : public ::testing::Test {
 protected:
     TempDir work;
     std::filesystem::path game() const { return work.path() / "game"; }
     void SetUp() override { WriteEngineGameFolder(game()); }
 
-    RunResult Run(const std::string& arguments) {
-        const auto out = work.path() / "stdout.txt", err = work.path() / "stderr.txt";
-        const std::string command = "cd '" + work.path().string() + "' && '" ZELTILES_EXE "' --headless --data '" +
-                                    game().string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() +
-                                    "'";
-        const int status = std::system(command.c_str());
-        RunResult result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.stdoutText = ReadText(out);
-        result.stderrText = ReadText(err);
-        return result;
-    }
+    RunResult Run(const std::string& arguments) { return RunGame(ZELTILES_EXE, work.path(), game(), arguments); }
 };
 
 std::string TickPrefix(int tick, int frameCounter) {

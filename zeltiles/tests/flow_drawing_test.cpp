@@ -14,17 +14,10 @@
 using enginetest::BackPixel;
 using enginetest::HeadlessDisplay;
 
+using enginetest::MakeNumberedSheet;
 namespace {
 
 constexpr std::uint16_t Background = 0x0001;
-
-// Every pixel tells where it came from: (y << 8) | x, plus 2.
-Surface MakeNumberedSheet(int width, int height) {
-    Surface sheet = platform::CreateSurface(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) sheet->pixels[y * width + x] = static_cast<std::uint16_t>(((y << 8) | x) + 2);
-    return sheet;
-}
 
 void ClearBack() { platform::ColorFill(*BackBuffer(), nullptr, Background); }
 

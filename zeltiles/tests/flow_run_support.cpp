@@ -16,31 +16,8 @@ namespace flowtest {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> ReadLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 RunResult RunGame(const fs::path& workFolder, const fs::path& gameFolder, const std::string& arguments) {
-    const auto out = workFolder / "stdout.txt", err = workFolder / "stderr.txt";
-    const std::string command = "cd '" + workFolder.string() + "' && '" ZELTILES_EXE "' --headless --data '" +
-                                gameFolder.string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() +
-                                "'";
-    const int status = std::system(command.c_str());
-    RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.stdoutText = ReadText(out);
-    result.stderrText = ReadText(err);
-    return result;
+    return enginetest::RunGame(ZELTILES_EXE, workFolder, gameFolder, arguments);
 }
 
 std::int64_t TraceNumber(const std::string& line, const std::string& name) {

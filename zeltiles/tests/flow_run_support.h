@@ -5,21 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
+
 namespace flowtest {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string stdoutText;
-    std::string stderrText;
-};
+using enginetest::ReadLines;
+using enginetest::ReadText;
+using enginetest::RunResult;
 
-// Runs the program with --headless --data gameFolder and the arguments, in
-// workFolder (where relative output paths land).
+// Runs the built program headless with --data gameFolder and the arguments,
+// in workFolder (where relative output paths land).
 RunResult RunGame(const std::filesystem::path& workFolder, const std::filesystem::path& gameFolder,
                   const std::string& arguments);
-
-std::string ReadText(const std::filesystem::path& path);
-std::vector<std::string> ReadLines(const std::filesystem::path& path);
 
 // The number after "name": in a trace line (the first occurrence); fails
 // the test when absent.

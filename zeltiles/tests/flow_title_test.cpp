@@ -17,6 +17,7 @@
 using enginetest::BackPixel;
 using enginetest::HeadlessDisplay;
 
+using enginetest::MakeNumberedSheet;
 namespace {
 
 void ResetTitle() {
@@ -106,14 +107,6 @@ TEST(FlowTitle, ASparkleFromTheSpotAtThreeHundredAndThreeIsDrawnAtTwoNinetyFive)
     UpdateTitle();
     EXPECT_EQ(Stars[0].X, 295);
     EXPECT_EQ(Stars[0].Y, 93);
-}
-
-// Every pixel tells where it came from: (y << 8) | x, plus 2.
-Surface MakeNumberedSheet(int width, int height) {
-    Surface sheet = platform::CreateSurface(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) sheet->pixels[y * width + x] = static_cast<std::uint16_t>(((y << 8) | x) + 2);
-    return sheet;
 }
 
 // The character code of the glyph at each of count places; -1 where the

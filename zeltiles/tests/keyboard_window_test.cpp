@@ -11,9 +11,9 @@
 
 namespace {
 
-using platform_test::PushKey;
+using platform_test::Down;
 
-bool Down(const platform::KeyboardState& keys, std::uint8_t code) { return (keys[code] & 0x80) != 0; }
+using platform_test::PushKey;
 
 class SdlKeyboard : public platform_test::FocusedWindowTest {
 protected:

@@ -10,9 +10,12 @@
 #include "scene/render/screenshot.h"
 #include "scene/render/texture_anisotropy.h"
 #include "test_files.h"
+#include "test_box.h"
 
 namespace scene::render {
 namespace {
+
+using scene::testing::AddCube;
 
 constexpr int kSize = 128;
 
@@ -60,31 +63,6 @@ protected:
     TGLCamera* camera_ = nullptr;
     Image picture_;
 };
-
-// A unit cube of six faces, outward normals, counter-clockwise from outside.
-void AddCube(TGLFreeForm& form, float half) {
-    TMeshObject& mesh = form.MeshObjects.Add();
-    auto& group = mesh.AddFaceGroup();
-    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const glm::vec3& n : normals) {
-        const glm::vec3 u = std::fabs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-        const glm::vec3 v = glm::cross(n, u);
-        const int base = static_cast<int>(mesh.Vertices.size());
-        const glm::vec3 corners[4] = {n - u - v, n + u - v, n + u + v, n - u + v};
-        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int i = 0; i < 4; ++i) {
-            mesh.Vertices.push_back(corners[i] * half);
-            mesh.Normals.push_back(n);
-            mesh.TexCoords.push_back(uvs[i]);
-        }
-        // Wind so that the face is counter-clockwise seen from outside.
-        const bool ccw = glm::dot(glm::cross(u * 2.0f, v * 2.0f), n) > 0;
-        if (ccw)
-            group.VertexIndices.insert(group.VertexIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        else
-            group.VertexIndices.insert(group.VertexIndices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-    }
-}
 
 TEST_F(RenderTest, LitTexturedCubeShowsItsTextureWhereTheLightFalls) {
     auto& cube = scene_.Objects().AddNewChild<TGLFreeForm>();

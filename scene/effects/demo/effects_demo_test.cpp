@@ -20,27 +20,15 @@
 #include "scene/render/renderer.h"
 #include "scene/render/screenshot.h"
 #include "../tests/shooter_smoke.h"
+#include "test_box.h"
 
 namespace scene::effects {
 namespace {
 
+using scene::testing::AddBox;
+
 constexpr int kWidth = 320, kHeight = 200;
 constexpr float kPush = 150.0f;  // units per second squared, each step
-
-void AddBox(TMeshObject& mesh, const glm::vec3& centre, const glm::vec3& half) {
-    auto& group = mesh.AddFaceGroup();
-    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const glm::vec3& n : normals) {
-        const glm::vec3 u = std::fabs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-        const glm::vec3 v = glm::cross(n, u);
-        const int base = static_cast<int>(mesh.Vertices.size());
-        for (const glm::vec3& c : {n - u - v, n + u - v, n + u + v, n - u + v}) {
-            mesh.Vertices.push_back(centre + c * half);
-            mesh.Normals.push_back(n);
-        }
-        group.VertexIndices.insert(group.VertexIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-}
 
 class EffectsDemo : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "scene/render/renderer.h"
 #include "scene/render/screenshot.h"
 #include "shooter_smoke.h"
+#include "test_box.h"
 
 namespace scene::effects {
 namespace {
@@ -142,7 +143,7 @@ protected:
         mesh.AddFaceGroup().VertexIndices = {0, 1, 2, 0, 2, 3};
         floor.Material.FrontProperties.Diffuse = {1, 1, 1, 1};
         box_ = &scene_.Objects().AddNewChild<TGLFreeForm>();
-        AddBox(*box_, 2.0f);
+        scene::testing::AddCube(*box_, 2.0f);
         box_->Position = {0, 5, 0};
         box_->Material.FrontProperties.Diffuse = {0.2f, 0.4f, 1.0f, 1};
         box_->BuildSilhouetteConnectivityData();
@@ -150,19 +151,6 @@ protected:
         volume_->AddLight(light_);
         volume_->AddCaster(*box_, 0.0f, scmAlways);
         options_.lighting = false;  // flat colours: the darkening is all that changes
-    }
-
-    static void AddBox(TGLFreeForm& form, float half) {
-        TMeshObject& mesh = form.MeshObjects.Add();
-        auto& group = mesh.AddFaceGroup();
-        const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-        for (const glm::vec3& n : normals) {
-            const glm::vec3 u = std::fabs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-            const glm::vec3 v = glm::cross(n, u);
-            const int base = static_cast<int>(mesh.Vertices.size());
-            for (const glm::vec3& c : {n - u - v, n + u - v, n + u + v, n - u + v}) mesh.Vertices.push_back(c * half);
-            group.VertexIndices.insert(group.VertexIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        }
     }
 
     TGLLightSource* light_ = nullptr;

@@ -13,25 +13,12 @@
 
 #include "scene/core/scene.h"
 #include "scene/effects/shadow_volume.h"
+#include "test_box.h"
 
 namespace scene::effects {
 namespace {
 
-// A cube of six separate faces (24 vertices, as a textured mesh has),
-// counter-clockwise from outside.
-void AddCube(TGLBaseMesh& form, float half) {
-    TMeshObject& mesh = form.MeshObjects.Add();
-    auto& group = mesh.AddFaceGroup();
-    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const glm::vec3& n : normals) {
-        const glm::vec3 u = std::fabs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-        const glm::vec3 v = glm::cross(n, u);
-        const int base = static_cast<int>(mesh.Vertices.size());
-        for (const glm::vec3& corner : {n - u - v, n + u - v, n + u + v, n - u + v})
-            mesh.Vertices.push_back(corner * half);
-        group.VertexIndices.insert(group.VertexIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-}
+using scene::testing::AddCube;
 
 // Segments joined end to start make closed loops: count segments per loop.
 bool FormsClosedLoop(const std::vector<TSilhouetteSegment>& edges) {

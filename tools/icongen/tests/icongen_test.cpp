@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "source_error_expect.h"
 #include "icon_raster.h"
 #include "icon_source.h"
 
@@ -26,41 +27,32 @@ common::RgbImage Draw(const std::string& text, int size) {
 }
 
 TEST(IconSource, RejectsMistakesNamingTheLine) {
-    struct Case {
-        const char* text;
-        const char* where;
+    const common::test::SourceErrorCase cases[] = {
+        {"disc 1 1 1 #FFFFFF\n", 1, "'disc' before canvas"},
+        {"# comment\ncanvas 16\nsquare 1 1 1 #FFFFFF\n", 3, "unknown command 'square'"},
+        {"canvas 16\ncanvas 16\n", 2, "canvas given twice"},
+        {"canvas 0\n", 1, "canvas side out of range"},
+        {"canvas 16\ndisc 8 8 4 #FFFFF\n", 2, "unknown colour '#FFFFF'"},
+        {"canvas 16\ndisc 8 8 4 #GG0000\n", 2, "unknown colour '#GG0000'"},
+        {"canvas 16\ndisc 8 8 4 gold\n", 2, "unknown colour 'gold'"},
+        {"canvas 16\ncolour 9lives #FFFFFF\n", 2, "'9lives' is not a colour name"},
+        {"canvas 16\ndisc 8 8 -4 #FFFFFF\n", 2, "radius must not be negative"},
+        {"canvas 16\ndisc 8 inf 4 #FFFFFF\n", 2, "'inf' is not a number (y)"},
+        {"canvas 16\ndisc 8 nan 4 #FFFFFF\n", 2, "'nan' is not a number (y)"},
+        {"canvas 16\ndisc 8 8000 4 #FFFFFF\n", 2, "y too far outside the canvas"},
+        {"canvas 16\ndisc 8 8 4 #FFFFFF extra\n", 2, "unexpected text 'extra'"},
+        {"canvas 16\npoly 0 0 16 0 #FFFFFF\n", 2, "needs at least 3 points"},
+        {"canvas 16\npoly 0 0 16 0 8 #FFFFFF\n", 2, "'#FFFFFF' is not a number (y)"},
+        {"canvas 16\ndisc 8 8 4 linear 0 0 16 16 #FFFFFF\n", 2, "a gradient needs at least two colours"},
+        {"canvas 16\ndisc 8 8 4 radial 8 8 #FFFFFF #000000\n", 2, "'#FFFFFF' is not a number (gradient radius)"},
+        {"canvas 16\nsizes 32 16\n", 2, "smallest size above largest"},
+        {"canvas 16\nsizes 0 16\n", 2, "smallest size out of range"},
+        {"canvas 16\narc 8 8 4 1 0 1000 #FFFFFF\n", 2, "end angle must be within -720..720 degrees"},
+        {"", 0, "no canvas"},
     };
-    const std::vector<Case> cases = {
-        {"disc 1 1 1 #FFFFFF\n", "test.icon:1:"},
-        {"# comment\ncanvas 16\nsquare 1 1 1 #FFFFFF\n", "test.icon:3:"},
-        {"canvas 16\ncanvas 16\n", "test.icon:2:"},
-        {"canvas 0\n", "test.icon:1:"},
-        {"canvas 16\ndisc 8 8 4 #FFFFF\n", "test.icon:2:"},
-        {"canvas 16\ndisc 8 8 4 #GG0000\n", "test.icon:2:"},
-        {"canvas 16\ndisc 8 8 4 gold\n", "test.icon:2:"},
-        {"canvas 16\ncolour 9lives #FFFFFF\n", "test.icon:2:"},
-        {"canvas 16\ndisc 8 8 -4 #FFFFFF\n", "test.icon:2:"},
-        {"canvas 16\ndisc 8 inf 4 #FFFFFF\n", "test.icon:2:"},
-        {"canvas 16\ndisc 8 nan 4 #FFFFFF\n", "test.icon:2:"},
-        {"canvas 16\ndisc 8 8000 4 #FFFFFF\n", "test.icon:2:"},
-        {"canvas 16\ndisc 8 8 4 #FFFFFF extra\n", "test.icon:2:"},
-        {"canvas 16\npoly 0 0 16 0 #FFFFFF\n", "test.icon:2:"},
-        {"canvas 16\npoly 0 0 16 0 8 #FFFFFF\n", "test.icon:2:"},
-        {"canvas 16\ndisc 8 8 4 linear 0 0 16 16 #FFFFFF\n", "test.icon:2:"},
-        {"canvas 16\ndisc 8 8 4 radial 8 8 #FFFFFF #000000\n", "test.icon:2:"},
-        {"canvas 16\nsizes 32 16\n", "test.icon:2:"},
-        {"canvas 16\nsizes 0 16\n", "test.icon:2:"},
-        {"canvas 16\narc 8 8 4 1 0 1000 #FFFFFF\n", "test.icon:2:"},
-        {"", "test.icon: no canvas"},
-    };
-    for (const Case& c : cases) {
-        try {
-            ParseIconSource(c.text, "test.icon");
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const SourceError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.where), std::string::npos) << error.what();
-        }
-    }
+    for (const auto& c : cases)
+        common::test::ExpectSourceError([](const std::string& text) { ParseIconSource(text, "test.icon"); },
+                                        "test.icon", c);
 }
 
 TEST(IconSource, ReadsColoursCommentsAndGradients) {

@@ -1,3 +1,4 @@
+#include "source_error_expect.h"
 #include "description.h"
 
 #include <gtest/gtest.h>
@@ -42,28 +43,19 @@ TEST(Description, PosesInheritFromTheirBase) {
 }
 
 TEST(Description, ErrorsNameTheLine) {
-    struct Case {
-        std::string text;
-        std::string expected;
+    const common::test::SourceErrorCase cases[] = {
+        {"box nowhere skin\n", 6, "unknown joint 'nowhere'"},
+        {"box hips skin size 1 x 1\n", 6, "'x' is not a number"},
+        {"hips 0 0 0\n", 6, "'hips' is neither a keyword nor inside a pose"},
+        {"sphere hips skin segments 2\n", 6, "segments must be 3..256"},
+        {"anim A 3 sometimes k\n", 6, "expected loop or once"},
+        {"anim A 3 loop missing\n", 0, "unknown pose 'missing'"},
+        {"joint late nobody 0 0 0\n", 0, "parent 'nobody' must be defined before it"},
+        {"surface s2 other x.jpg\n", 0, "unknown file 'other'"},
+        {"pose p from q\n", 6, "unknown base pose 'q'"},
+        {"model a b\n", 6, "unexpected text 'b'"},
     };
-    const Case cases[] = {
-        {"box nowhere skin\n", "t:6: unknown joint 'nowhere'"},
-        {"box hips skin size 1 x 1\n", "t:6: 'x' is not a number"},
-        {"hips 0 0 0\n", "t:6: 'hips' is neither a keyword nor inside a pose"},
-        {"sphere hips skin segments 2\n", "t:6: segments must be 3..256"},
-        {"anim A 3 sometimes k\n", "t:6: expected loop or once"},
-        {"anim A 3 loop missing\n", "unknown pose 'missing'"},
-        {"joint late nobody 0 0 0\n", "parent 'nobody' must be defined before it"},
-        {"surface s2 other x.jpg\n", "unknown file 'other'"},
-        {"pose p from q\n", "t:6: unknown base pose 'q'"},
-        {"model a b\n", "t:6: unexpected text 'b'"},
-    };
-    for (const auto& c : cases) {
-        try {
-            ParseDescription(std::string(kBase) + c.text, "t");
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const common::SourceError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-        }
-    }
+    for (const auto& c : cases)
+        common::test::ExpectSourceError(
+            [](const std::string& text) { ParseDescription(std::string(kBase) + text, "t"); }, "t", c);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "source_error_expect.h"
 #include "common/byte_reader.h"
 #include "mod_writer.h"
 #include "song_source.h"
@@ -120,25 +121,16 @@ TEST(SongSource, NotesFillRowsWithVolumeArpeggioAndTempo) {
 
 TEST(SongSource, RejectsMistakesWithTheLine) {
     const std::string head = "sample lead square\npattern a\n";
-    const struct {
-        std::string text;
-        std::string where;
-    } cases[] = {
-        {head + "ch1 @lead c2:40 c2:40\nend\norder a\n", "t:3"},  // past row 64
-        {head + "ch1 @lead c4\nend\norder a\n", "t:3"},           // above B-3
-        {head + "ch1 c2\nend\norder a\n", "t:3"},                 // no sample yet
-        {head + "ch5 @lead c2\nend\norder a\n", "t:3"},           // no fifth channel
-        {head + "end\norder b\n", "t:4"},                         // unknown pattern
-        {head + "ch1 @bass c2\nend\norder a\n", "t:3"},           // unknown sample
-        {"sample lead buzz\n", "t:1"},                            // unknown kind
-        {head + "end\n", "t"},                                    // no order
+    const common::test::SourceErrorCase cases[] = {
+        {head + "ch1 @lead c2:40 c2:40\nend\norder a\n", 3, "channel 1 runs past row 64"},  // past row 64
+        {head + "ch1 @lead c4\nend\norder a\n", 3, "bad note 'c4' (c1 .. b3)"},             // above B-3
+        {head + "ch1 c2\nend\norder a\n", 3, "a note before any @sample"},                  // no sample yet
+        {head + "ch5 @lead c2\nend\norder a\n", 3, "pattern lines start with ch1 .. ch4"},  // no fifth channel
+        {head + "end\norder b\n", 4, "order names unknown pattern 'b'"},                    // unknown pattern
+        {head + "ch1 @bass c2\nend\norder a\n", 3, "unknown sample 'bass'"},                // unknown sample
+        {"sample lead buzz\n", 1, "unknown sample kind buzz"},                              // unknown kind
+        {head + "end\n", 0, "no order line"},                                               // no order
     };
-    for (const auto& c : cases) {
-        try {
-            modmaker::ParseSong(c.text, "t");
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const common::SourceError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.where + ":", 0), 0u) << e.what();
-        }
-    }
+    for (const auto& c : cases)
+        common::test::ExpectSourceError([](const std::string& text) { modmaker::ParseSong(text, "t"); }, "t", c);
 }

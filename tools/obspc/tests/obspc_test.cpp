@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "source_error_expect.h"
 #include "GLFileOBSPBuild.h"
 #include "bsp_builder.h"
 #include "lightmap_baker.h"
@@ -40,31 +41,21 @@ bot 400 0 10 grunt
 )";
 
 TEST(ObspcSource, ErrorsNameTheLine) {
-    struct Case {
-        const char* text;
-        const char* message;
+    const common::test::SourceErrorCase cases[] = {
+        {"brush 0 0 0 1 1 1 t\nwobble 3", 2, "unknown statement"},
+        {"brush 0 0 0 1 x 1 t", 1, "\"x\" is not a number"},
+        {"face +x t", 1, "face before any brush"},
+        {"brush 0 0 0 0 1 1 t", 1, "min < max"},
+        {"brush 0 0 0 1 1 1 t\nface +w t", 2, "face side"},
+        {"light 0 0 0 100 300 0 0", 1, "colour values"},
+        {"light 0 0 0 0", 1, "intensity"},
+        {"bot 0 0 0", 1, "wrong number"},
+        {"brush 0 0 0 1 1 1 t\nface +x t scale 0 4", 2, "at least 1"},
+        {"brush 0 0 0 1 1 1 t\nface +x t shine", 2, "expected"},
     };
-    const Case cases[] = {
-        {"brush 0 0 0 1 1 1 t\nwobble 3", "test.map:2: unknown statement"},
-        {"brush 0 0 0 1 x 1 t", "test.map:1: \"x\" is not a number"},
-        {"face +x t", "face before any brush"},
-        {"brush 0 0 0 0 1 1 t", "min < max"},
-        {"brush 0 0 0 1 1 1 t\nface +w t", "face side"},
-        {"light 0 0 0 100 300 0 0", "colour values"},
-        {"light 0 0 0 0", "intensity"},
-        {"bot 0 0 0", "wrong number"},
-        {"brush 0 0 0 1 1 1 t\nface +x t scale 0 4", "at least 1"},
-        {"brush 0 0 0 1 1 1 t\nface +x t shine", "expected"},
-    };
-    for (const auto& c : cases) {
-        try {
-            ParseMapSource(c.text, "test.map");
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const common::SourceError& e) {
-            const std::string error = e.what();
-            EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
-        }
-    }
+    for (const auto& c : cases)
+        common::test::ExpectSourceError([](const std::string& text) { ParseMapSource(text, "test.map"); }, "test.map",
+                                        c);
 }
 
 TEST(ObspcFaces, TexturesStartAtTheBrushCorner) {

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "source_error_expect.h"
 #include "bmp_writer.h"
 #include "common/byte_reader.h"
 #include "pixel_script.h"
@@ -152,26 +153,18 @@ TEST(PixelScript, CellOriginPlacesGlyphsByIndexAndOutlineRings) {
 }
 
 TEST(PixelScript, ErrorsNameTheLine) {
-    const struct {
-        const char* body;
-        const char* where;
-    } cases[] = {
-        {"canvas 2 1 .\ngrid 0 0 2 1\naz\n", "test:8"},
-        {"canvas 2 1 .\ngrid 0 0 3 1\naa\n", "test:8"},
-        {"rect 0 0 1 1 a\n", "test:6"},
-        {"canvas 2 1 .\nstamp nothing 0 0\n", "test:7"},
-        {"canvas 2 1 q\n", "test:6"},
-        {"canvas 2 1 .\nnoise 0 0 9999 1 1 a b\n", "test:7"},
-        {"canvas 2 1 .\nwobble\n", "test:7"},
+    const common::test::SourceErrorCase cases[] = {
+        {"canvas 2 1 .\ngrid 0 0 2 1\naz\n", 8, "'z' is not a palette character"},
+        {"canvas 2 1 .\ngrid 0 0 3 1\naa\n", 8, "grid row has 2 characters, expected 3"},
+        {"rect 0 0 1 1 a\n", 6, "no canvas yet"},
+        {"canvas 2 1 .\nstamp nothing 0 0\n", 7, "no brush named nothing"},
+        {"canvas 2 1 q\n", 6, "'q' is not a palette character"},
+        {"canvas 2 1 .\nnoise 0 0 9999 1 1 a b\n", 7, "area larger than 4096"},
+        {"canvas 2 1 .\nwobble\n", 7, "unknown command 'wobble'"},
     };
-    for (const auto& c : cases) {
-        try {
-            RunSource(std::string(kPalette) + c.body);
-            ADD_FAILURE() << "accepted: " << c.body;
-        } catch (const common::SourceError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
-        }
-    }
+    for (const auto& c : cases)
+        common::test::ExpectSourceError([](const std::string& text) { RunSource(std::string(kPalette) + text); },
+                                        "test", c);
 }
 
 TEST(PixelScript, IncludeSharesAPaletteAndProceduralFillsAreDeterministic) {

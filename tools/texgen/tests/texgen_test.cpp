@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "source_error_expect.h"
 #include "explosion.h"
 #include "recipe.h"
 
@@ -46,22 +47,16 @@ TEST(Texgen, RecipeBuildsEachTextureInOrder) {
 }
 
 TEST(Texgen, RecipeErrorsNameTheLine) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"fill 1 2 3\n", "r:1: 'fill' before the first texture line"},
-        {"texture a.jpg 4 4\nfill 1 x 3\n", "r:2: 'x' is not a number"},
-        {"texture a.jpg 4 4\nwobble\n", "r:2: unknown operation 'wobble'"},
-        {"texture a.jpg 0 4\n", "r:1: width must be a whole number"},
-        {"texture a.jpg 4 4\nnoise 4 2 1 0 0 0 9 9 9 blend sideways\n", "r:2: unknown blend mode"},
-        {"texture a.jpg 64 64\nexplosion 65 8 128 1\n", "must be 1024 x 1152"},
+    const common::test::SourceErrorCase cases[] = {
+        {"fill 1 2 3\n", 1, "'fill' before the first texture line"},
+        {"texture a.jpg 4 4\nfill 1 x 3\n", 2, "'x' is not a number"},
+        {"texture a.jpg 4 4\nwobble\n", 2, "unknown operation 'wobble'"},
+        {"texture a.jpg 0 4\n", 1, "width must be a whole number"},
+        {"texture a.jpg 4 4\nnoise 4 2 1 0 0 0 9 9 9 blend sideways\n", 2, "unknown blend mode"},
+        {"texture a.jpg 64 64\nexplosion 65 8 128 1\n", 2, "must be 1024 x 1152"},
     };
-    for (const auto& [text, expected] : cases) {
-        try {
-            RunRecipe(text, "r");
-            ADD_FAILURE() << "accepted: " << text;
-        } catch (const common::SourceError& e) {
-            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
-        }
-    }
+    for (const auto& c : cases)
+        common::test::ExpectSourceError([](const std::string& text) { RunRecipe(text, "r"); }, "r", c);
 }
 
 // The sheet is read frame by frame from the top-left, 8 to a row; a frame

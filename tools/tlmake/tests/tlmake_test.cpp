@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "source_error_expect.h"
 #include "level_source.h"
 
 namespace {
@@ -95,27 +96,18 @@ TEST(TlmakeStatements, SingleEntriesKeepSourceOrderAndRawKinds) {
 }
 
 TEST(TlmakeErrors, NameTheLine) {
-    const struct {
-        const char* source;
-        const char* message;
-    } cases[] = {
-        {"map\nx\nend\n", "t:2: column 1: character 'x' has no legend entry"},
-        {"crystal 1\n", "t:1: expected: crystal <x> <y>"},
-        {"crystal 1 70000\n", "t:1: y 70000 is outside 0..65535"},
-        {"\ntile 256 0 0 4\n", "t:2: column 256 is outside 0..255"},
-        {"legend z tile 1 layer\n", "t:1: expected: tile <index> layer <layer>"},
-        {"teleport 1 2\n", "t:1: unknown statement 'teleport'"},
-        {"map\n...\n", "t: map without 'end'"},
-        {"legend # tile 1 layer 4\nmap 250 0\n.......#\nend\n", "t:3: map column 257 lies beyond 255"},
+    const common::test::SourceErrorCase cases[] = {
+        {"map\nx\nend\n", 2, "column 1: character 'x' has no legend entry"},
+        {"crystal 1\n", 1, "expected: crystal <x> <y>"},
+        {"crystal 1 70000\n", 1, "y 70000 is outside 0..65535"},
+        {"\ntile 256 0 0 4\n", 2, "column 256 is outside 0..255"},
+        {"legend z tile 1 layer\n", 1, "expected: tile <index> layer <layer>"},
+        {"teleport 1 2\n", 1, "unknown statement 'teleport'"},
+        {"map\n...\n", 0, "map without 'end'"},
+        {"legend # tile 1 layer 4\nmap 250 0\n.......#\nend\n", 3, "map column 257 lies beyond 255"},
     };
-    for (const auto& c : cases) {
-        try {
-            CompileLevelSource(c.source, "t");
-            ADD_FAILURE() << "accepted: " << c.source;
-        } catch (const common::SourceError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message) << c.source;
-        }
-    }
+    for (const auto& c : cases)
+        common::test::ExpectSourceError([](const std::string& text) { CompileLevelSource(text, "t"); }, "t", c);
 }
 
 TEST(TlmakeEncoding, ParsesBackToTheSameLists) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "platform/keyboard.h"
 #include "platform/window.h"
 
 namespace platform_test {
@@ -32,6 +33,9 @@ private:
     const char* title_;
     bool withDisplay_;
 };
+
+// Whether a key is down in a keyboard read.
+inline bool Down(const platform::KeyboardState& keys, std::uint8_t code) { return (keys[code] & 0x80) != 0; }
 
 // Queues a key event as SDL would deliver it from the keyboard.
 void PushKey(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0);

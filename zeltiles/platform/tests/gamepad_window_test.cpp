@@ -11,9 +11,9 @@
 
 namespace {
 
-using platform_sdl::VirtualPad;
+using platform_test::Down;
 
-bool Down(const platform::KeyboardState& keys, std::uint8_t code) { return (keys[code] & 0x80) != 0; }
+using platform_sdl::VirtualPad;
 
 class PadInWindow : public platform_test::FocusedWindowTest {
 protected:
