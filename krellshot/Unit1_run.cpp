@@ -231,6 +231,19 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    std::int64_t AllocationsSoFar() const {
+        return timings_ && timings_->allocationsSoFar ? timings_->allocationsSoFar() : 0;
+    }
+
+    void CountAllocations(std::int64_t step, std::int64_t frame, bool drawn) {
+        if (!timings_ || !timings_->allocationsSoFar || steps_ < timings_->steadyFrom) return;
+        ++timings_->steadySteps;
+        timings_->steadyFrames += drawn ? 1 : 0;
+        timings_->stepAllocations += step;
+        timings_->frameAllocations += frame;
+        if ((step || frame) && timings_->firstAllocatingStep < 0) timings_->firstAllocatingStep = steps_;
+    }
+
     void MeasureFirstFrame() {
         viewer_->Screenshot();  // waits until the first frame is drawn
         firstFrameDone_ = std::chrono::steady_clock::now();
@@ -242,10 +255,15 @@ private:
     bool Step(std::ofstream& trace, bool lastOfLoop) {
         if (Scripted()) ApplyScriptedEvents(NextStepTime());
         if (!viewer_->Active()) return false;
+        const std::int64_t beforeStep = AllocationsSoFar();
         game_.GLCadencer1.Progress();
-        if (lastOfLoop || options_.screenshotAt.count(steps_)) viewer_->Render();
+        const std::int64_t afterStep = AllocationsSoFar();
+        const bool draw = lastOfLoop || options_.screenshotAt.count(steps_);
+        if (draw) viewer_->Render();
+        const std::int64_t afterFrame = AllocationsSoFar();
         if (timings_ && steps_ == 0) MeasureFirstFrame();
         RunTimers();
+        CountAllocations(afterStep - beforeStep + AllocationsSoFar() - afterFrame, afterFrame - afterStep, draw);
         if (trace.is_open()) trace << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
         Screenshot(steps_);
         ++steps_;

@@ -2,6 +2,7 @@
 // The program: start-up with its error box, the game loop until the view
 // closes, and the replay, trace and screenshot options.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,18 @@ struct TRunTimings {
     double laterSeconds = 0.0;                 // the time they took, the last one finished
     std::vector<double> laterFrameSeconds;     // each later frame: its steps and its drawing
     std::vector<double> laterFrameCpuSeconds;  // the same in CPU time of every thread
+
+    // A program that counts heap allocations (common::CountedAllocations)
+    // sets this: from step steadyFrom on, the game's steps (cadencer, timers)
+    // and its drawn frames are counted apart. The scripted input, the trace
+    // and the screenshots are the run's, not the game's, and are not counted.
+    std::int64_t (*allocationsSoFar)() = nullptr;
+    long long steadyFrom = 0;
+    long long steadySteps = 0;
+    long long steadyFrames = 0;
+    std::int64_t stepAllocations = 0;
+    std::int64_t frameAllocations = 0;
+    long long firstAllocatingStep = -1;  // the first steady step that allocated in its step or frame
 };
 
 // The clock the loop paces play by: the time now, and a wait until a time.

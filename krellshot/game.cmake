@@ -106,7 +106,7 @@ endif()
 # Frames per second and time to the first frame over the scripted course.
 if(BUILD_BENCHMARKS)
   add_executable(krellshot_bench ${CMAKE_CURRENT_LIST_DIR}/bench/krellshot_bench.cpp)
-  target_link_libraries(krellshot_bench PRIVATE krellshot_run)
+  target_link_libraries(krellshot_bench PRIVATE krellshot_run common_allocation_count)
   target_compile_definitions(krellshot_bench PRIVATE
     KRELLSHOT_GAME_DIR="${krellshot_game_dir}"
     KRELLSHOT_COURSE="${CMAKE_CURRENT_LIST_DIR}/tests/full_course.input")
