@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 namespace krellshot {
 
 // Game time per step in play: the step the scripted course and the replays
@@ -23,11 +25,12 @@ struct TRunTimings {
     std::vector<double> laterFrameSeconds;     // each later frame: its steps and its drawing
     std::vector<double> laterFrameCpuSeconds;  // the same in CPU time of every thread
 
-    // A program that counts heap allocations (common::CountedAllocations)
-    // sets this: from step steadyFrom on, the game's steps (cadencer, timers)
-    // and its drawn frames are counted apart. The scripted input, the trace
-    // and the screenshots are the run's, not the game's, and are not counted.
-    std::int64_t (*allocationsSoFar)() = nullptr;
+    // A program that counts heap allocations sets this to its counter
+    // (common::CountAllocationsIn): from step steadyFrom on, the game's steps
+    // (cadencer, timers) and its drawn frames are counted apart. The scripted
+    // input, the trace and the screenshots are the run's, not the game's, and
+    // are not counted.
+    std::int64_t (*allocationsIn)(void (*work)(void* context), void* context) = nullptr;
     long long steadyFrom = 0;
     long long steadySteps = 0;
     long long steadyFrames = 0;
@@ -42,6 +45,9 @@ struct TLoopClock {
     using TTime = std::chrono::steady_clock::time_point;
     std::function<TTime()> Now;
     std::function<void(TTime)> SleepUntil;
+    // Told of every picture of play drawn between steps: the steps taken so
+    // far and where the player's model was drawn (tests follow the blend).
+    std::function<void(long long steps, const glm::vec3& playerDrawn)> FrameDrawn;
 };
 
 int RunKrellshot(int argc, char** argv, TRunTimings* timings = nullptr, const TLoopClock* clock = nullptr);

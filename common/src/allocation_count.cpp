@@ -3,7 +3,11 @@
 // sanitizer that intercepts malloc still sees every block.
 #include "common/allocation_count.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace common {
@@ -13,8 +17,31 @@ namespace {
 thread_local int tCountsRunning = 0;
 thread_local std::int64_t tAllocations = 0;
 
+bool BacktraceWanted() {
+    static const bool wanted = [] {
+        const char* value = std::getenv("ALLOCATION_COUNT_BACKTRACE");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return wanted;
+}
+
+// The call stack of a counted allocation, on stderr (backtrace and
+// backtrace_symbols_fd allocate with malloc only, never through here).
+void PrintBacktrace() {
+    static constexpr char kHeader[] = "counted allocation:\n";
+    void* frames[32];
+    const int count = backtrace(frames, 32);
+    if (write(STDERR_FILENO, kHeader, sizeof kHeader - 1) < 0) return;
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+}
+
 void Count() {
-    if (tCountsRunning > 0) ++tAllocations;
+    if (tCountsRunning <= 0) return;
+    ++tAllocations;
+    if (!BacktraceWanted()) return;
+    --tCountsRunning;  // the printing itself is not counted
+    PrintBacktrace();
+    ++tCountsRunning;
 }
 
 void* Allocate(std::size_t size) {
@@ -48,6 +75,12 @@ TAllocationCount::TAllocationCount() : start_(tAllocations) { ++tCountsRunning; 
 TAllocationCount::~TAllocationCount() { --tCountsRunning; }
 
 std::int64_t TAllocationCount::Allocations() const { return tAllocations - start_; }
+
+std::int64_t CountAllocationsIn(void (*work)(void* context), void* context) {
+    const TAllocationCount count;
+    work(context);
+    return count.Allocations();
+}
 
 std::int64_t CountedAllocations() { return tAllocations; }
 

@@ -61,9 +61,8 @@ int main(int argc, char** argv) {
 
     // Start-up and the first two seconds of play (first shots, first
     // effects) may allocate; the rest of the course must not.
-    timings.allocationsSoFar = &common::CountedAllocations;
+    timings.allocationsIn = &common::CountAllocationsIn;
     timings.steadyFrom = 120;
-    const common::TAllocationCount counting;
     const int status = krellshot::RunKrellshot(static_cast<int>(arguments.size()), pointers.data(), &timings);
     if (status != 0 || timings.laterFrames == 0) {
         std::fprintf(stderr, "krellshot_bench: the run failed (exit %d)\n", status);

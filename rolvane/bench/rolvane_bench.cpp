@@ -68,16 +68,24 @@ int Bench(const std::string& scriptPath, long maxFrames) {
     long step = 0;
     std::int64_t stepAllocations = 0, frameAllocations = 0;
     long steadySteps = 0, steadyFrames = 0, firstAllocatingStep = -1;
+    // Counted in steady play only, so ALLOCATION_COUNT_BACKTRACE=1 shows
+    // just the allocations that matter.
+    const auto counted = [&](auto&& work) -> std::int64_t {
+        if (step >= kSteadyFrom) return common::AllocationsIn(work);
+        work();
+        return 0;
+    };
     auto runStep = [&]() -> bool {
         keys.ApplyUntil(static_cast<double>(step) * kStep);
-        const std::int64_t inStep = common::AllocationsIn([&] {
+        const std::int64_t inStep = counted([&] {
             form.GLCadencer1.Progress();
             form.Timer1.DispatchIfDue(timerEpoch + std::chrono::duration_cast<Clock::duration>(
                                                        std::chrono::duration<double>(form.GLCadencer1.CurrentTime())));
         });
         bool drawn = false;
-        const std::int64_t inFrame = common::AllocationsIn([&] { drawn = viewer.DispatchRepaint(); });
-        if (step >= kSteadyFrom) {
+        const std::int64_t inFrame = counted([&] { drawn = viewer.DispatchRepaint(); });
+        // The step that ends the game (its message) is not steady play.
+        if (step >= kSteadyFrom && !form.Terminated()) {
             ++steadySteps;
             steadyFrames += drawn ? 1 : 0;
             stepAllocations += inStep;

@@ -21,6 +21,7 @@
 #include "defs.h"
 #include "mainengine.h"
 #include "platform/window.h"
+#include "tick_events.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ struct TickFigures {
     std::int64_t logic = 0;  // allocations in ReadInput and UpdateGame
     std::int64_t frame = 0;  // allocations in RenderFrame
     long ticks = 0;
+    long changeTicks = 0;  // ticks that loaded a level or changed the screen
+    std::int64_t changeAllocations = 0;
     long allocatingTicks = 0;
     std::vector<std::uint64_t> firstAllocating;
     std::vector<double> seconds;
@@ -41,20 +44,40 @@ struct TickFigures {
 TickFigures Figures;
 std::int64_t LogicNow = 0;
 Clock::time_point TickStart;
+bool Changing = false;  // the tick loads a level or changes the screen
 
 bool Steady() { return TickNumber() >= kSteadyFrom; }
 
-void CountedReadInput() {
-    TickStart = Clock::now();
-    LogicNow = common::AllocationsIn(ReadInput);
+// Counted in steady play only, so ALLOCATION_COUNT_BACKTRACE=1 shows just
+// the allocations that matter.
+std::int64_t Counted(void (*work)()) {
+    if (Steady()) return common::AllocationsIn(work);
+    work();
+    return 0;
 }
 
-void CountedUpdateGame() { LogicNow += common::AllocationsIn(UpdateGame); }
+void CountedReadInput() {
+    TickStart = Clock::now();
+    LogicNow = Counted(ReadInput);
+}
+
+void CountedUpdateGame() {
+    const std::uint8_t level = LevelNumber, screen = ScreenState;
+    LogicNow += Counted(UpdateGame);
+    // A level starts and ends with its music.
+    Changing = level != LevelNumber || screen != ScreenState || !CurrentTickEvents().Music.empty();
+}
 
 void CountedRenderFrame() {
-    const std::int64_t frame = common::AllocationsIn(RenderFrame);
+    const std::int64_t frame = Counted(RenderFrame);
     if (!Steady()) return;
     Figures.seconds.push_back(std::chrono::duration<double>(Clock::now() - TickStart).count());
+    if (Changing) {
+        // A level change may allocate (it loads the level, starts its music).
+        ++Figures.changeTicks;
+        Figures.changeAllocations += LogicNow + frame;
+        return;
+    }
     ++Figures.ticks;
     Figures.logic += LogicNow;
     Figures.frame += frame;
@@ -67,7 +90,7 @@ void CountedRenderFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::uint64_t ticks = 4400;  // the playthrough ends on the last level a little before this
+    std::uint64_t ticks = 4368;  // the playthrough: title, four levels, the boss, the title again
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--ticks" && i + 1 < argc) {
@@ -82,7 +105,7 @@ int main(int argc, char** argv) {
     RunOptions options;
     options.headless = true;
     options.frames = ticks;
-    options.seed = 1;
+    options.seed = 5;  // the seed the playthrough was recorded with
     options.inputFile = ZELTILES_PLAYTHROUGH;
     options.dataDir = ZELTILES_DIST;
     if (!platform::InitPlatform(platform::PlatformOptions{true, false})) return 1;
@@ -102,8 +125,11 @@ int main(int argc, char** argv) {
     if (status != 0 || Figures.ticks == 0) return 1;
 
     const auto per = [](std::int64_t n) { return static_cast<double>(n) / static_cast<double>(Figures.ticks); };
-    std::printf("zeltiles_play_bench: %ld ticks of play from tick %llu\n", Figures.ticks,
-                static_cast<unsigned long long>(kSteadyFrom));
+    std::printf(
+        "zeltiles_play_bench: %ld ticks of play from tick %llu, and %ld ticks that changed the level or "
+        "the screen (%lld allocations in them, not counted below)\n",
+        Figures.ticks, static_cast<unsigned long long>(kSteadyFrom), Figures.changeTicks,
+        static_cast<long long>(Figures.changeAllocations));
     std::printf("heap allocations: %.2f per tick in input and logic, %.2f per frame drawn (%lld and %lld; goal 0)\n",
                 per(Figures.logic), per(Figures.frame), static_cast<long long>(Figures.logic),
                 static_cast<long long>(Figures.frame));

@@ -33,7 +33,14 @@ std::int64_t AllocationsIn(TWork&& work) {
     return count.Allocations();
 }
 
+// The same for a caller that cannot take a template (a game's loop handed
+// this counter by a bench): runs work(context) under a count.
+std::int64_t CountAllocationsIn(void (*work)(void* context), void* context);
+
 // Allocations counted on this thread so far (only while a count runs).
 std::int64_t CountedAllocations();
+
+// With ALLOCATION_COUNT_BACKTRACE=1 in the environment every counted
+// allocation prints its call stack to stderr, to find where it was made.
 
 }  // namespace common

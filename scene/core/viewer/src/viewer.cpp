@@ -258,7 +258,7 @@ void TGLViewer::AimWithPads() {
     if (OnMouseMove) OnMouseMove(impl_->pointerX, impl_->pointerY);
 }
 
-void TGLViewer::Render() {
+void TGLViewer::Render(float blend) {
     if (!Scene) return;
     if (impl_->window) SDL_GL_MakeCurrent(impl_->window, impl_->glContext);
     impl_->target->Bind();
@@ -268,6 +268,7 @@ void TGLViewer::Render() {
     options.ambient = Buffer.AmbientColor;
     options.clearColour = Buffer.ClearColour;
     options.faceCulling = Buffer.FaceCulling;
+    options.blend = blend;
     impl_->renderer->Render(*Scene, Camera, width_, height_, options);
     Scene->EmptyGraveyard();
     Buffer.CountFrame();
