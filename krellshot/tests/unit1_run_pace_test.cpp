@@ -173,10 +173,12 @@ TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastLoopsDrawUpToTheCap) {
     }
     {
         // A loop that could draw a thousand pictures a second (no vertical
-        // sync) draws the cap's worth and sleeps between them.
+        // sync) draws no more than the cap (each pass here costs a whole
+        // millisecond, so a little less) and sleeps between them.
         TFakeClock fast(1000.0);
         Play(fast, kSteps);
-        EXPECT_NEAR(static_cast<double>(fast.Frames().size()), scene::TStepPacer::kMaxFramesPerSecond, 10.0);
+        EXPECT_LE(static_cast<double>(fast.Frames().size()), scene::TStepPacer::kMaxFramesPerSecond + 1.0);
+        EXPECT_GE(static_cast<double>(fast.Frames().size()), 0.75 * scene::TStepPacer::kMaxFramesPerSecond);
         EXPECT_GT(fast.Waits(), 100);
         EXPECT_LT(fast.Questions(), 1000);
     }

@@ -51,8 +51,16 @@ void AppendSide(const TSideQuad& quad, const SideLimits& limits, std::vector<Eff
     for (int i = 1; i + 1 < count; ++i) out.insert(out.end(), {{clipped[0]}, {clipped[i]}, {clipped[i + 1]}});
 }
 
-// Working storage of the volumes, kept from frame to frame.
+// Working storage of the volumes, kept from frame to frame, with room made
+// at once for large volumes, so that a volume growing (a jump lengthens the
+// silhouette seen) does not grow it in play.
 struct VolumeScratch {
+    VolumeScratch() {
+        vertices.reserve(4096);
+        edges.lit.reserve(8192);
+        edges.segments.reserve(4096);
+        triangles.reserve(16384);
+    }
     std::vector<TAffineVector> vertices;
     TSilhouetteScratch edges;
     std::vector<EffectVertex> triangles;
