@@ -1,6 +1,8 @@
 #pragma once
 // The control poll's state machine, the legs animation states, the push and
 // the aim, kept free of the scene so they can be checked on their own.
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,24 @@ struct TLegsAnimation {
 };
 TLegsAnimation LegsAnimationFor(TLegsState state, TMoveKeys keys);
 
+// The leg states a poll entered, in order: each rule enters at most one, so
+// a fixed list does, and a poll allocates nothing.
+struct TEnteredStates {
+    std::array<TLegsState, 8> states{};
+    std::size_t count = 0;
+    void push_back(TLegsState state) {
+        if (count < states.size()) states[count++] = state;
+    }
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    TLegsState operator[](std::size_t i) const { return states[i]; }
+    const TLegsState* begin() const { return states.data(); }
+    const TLegsState* end() const { return states.data() + count; }
+};
+
 struct TPollResult {
     TMoveKeys keys = 0;
-    std::vector<TLegsState> entered;  // states entered, in order (lgJump: jump now)
+    TEnteredStates entered;  // states entered, in order (lgJump: jump now)
 };
 // Steps 2 to 6 of one poll.
 TPollResult PollControls(const TKeysDown& down, TMoveKeys previous, TLegsState legs, bool onGround);

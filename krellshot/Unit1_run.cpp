@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 #include "GLFileOBSP.h"
 #include "common/data_folder.h"
@@ -234,22 +235,55 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    // A picture of play between two steps, blend as the pacer gives it.
+    void DrawBetweenSteps(float blend) {
+        const std::int64_t allocations = Counted([&] { viewer_->Render(blend); });
+        if (clock_.FrameDrawn) clock_.FrameDrawn(steps_, game_.main_actor->DrawnAbsoluteMatrix(blend)[3]);
+        if (!CountingAllocations()) return;
+        ++timings_->steadyFrames;
+        timings_->frameAllocations += allocations;
+    }
+
+    bool CountingAllocations() const { return timings_ && timings_->allocationsIn && steps_ >= timings_->steadyFrom; }
+
+    // Runs work, under the bench's or test's allocation count in steady play.
+    template <typename TWork>
+    std::int64_t Counted(TWork&& work) {
+        if (!CountingAllocations()) {
+            work();
+            return 0;
+        }
+        using TCall = std::remove_reference_t<TWork>;
+        return timings_->allocationsIn([](void* context) { (*static_cast<TCall*>(context))(); }, &work);
+    }
+
+    void CountAllocations(std::int64_t step, std::int64_t frame, bool drawn) {
+        if (!CountingAllocations()) return;
+        ++timings_->steadySteps;
+        timings_->steadyFrames += drawn ? 1 : 0;
+        timings_->stepAllocations += step;
+        timings_->frameAllocations += frame;
+        if ((step || frame) && timings_->firstAllocatingStep < 0) timings_->firstAllocatingStep = steps_;
+    }
+
     void MeasureFirstFrame() {
         viewer_->Screenshot();  // waits until the first frame is drawn
         firstFrameDone_ = std::chrono::steady_clock::now();
         timings_->firstFrameSeconds = SecondsSince(timings_->launched);
     }
 
-    // One game step; the picture is drawn after it when it is the last step
-    // of the loop or its screenshot is asked for. False ends the game.
-    bool Step(std::ofstream& trace, bool lastOfLoop) {
+    // One game step; the picture is drawn after it when drawAfter (a replay
+    // draws every step) or its screenshot is asked for. False ends the game.
+    bool Step(std::ofstream& trace, bool drawAfter) {
         if (Scripted()) ApplyScriptedEvents(NextStepTime());
         if (!viewer_->Active()) return false;
-        game_.GLCadencer1.Progress();
-        if (lastOfLoop || options_.screenshotAt.count(steps_)) viewer_->Render();
+        std::int64_t stepAllocations = Counted([&] { game_.GLCadencer1.Progress(); });
+        const bool draw = drawAfter || options_.screenshotAt.count(steps_);
+        const std::int64_t frameAllocations = draw ? Counted([&] { viewer_->Render(); }) : 0;
         if (timings_ && steps_ == 0) MeasureFirstFrame();
         if (timings_) timings_->texturesUploaded.push_back(viewer_->TexturesUploaded());
-        RunTimers();
+        stepAllocations += Counted([&] { RunTimers(); });
+        CountAllocations(stepAllocations, frameAllocations, draw);
         if (trace.is_open()) trace << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
         Screenshot(steps_);
         ++steps_;
@@ -280,16 +314,25 @@ public:
         while (playing && viewer_->Active()) {
             if (!viewer_->ProcessEvents()) break;
             game_.Pointer.EventsTaken();
-            const auto now = paced_ ? clock_.Now() : TLoopClock::TTime{};
-            const int due = paced_ ? pacer.StepsDue(now) : 1;
-            if (due == 0) {
-                // Nothing to show until the next step: wait rather than redraw.
-                clock_.SleepUntil(now + pacer.UntilNextStep(now));
+            if (paced_) {
+                // The steps real time holds, then a picture between the last
+                // two of them when a frame is due; a wait only when neither is.
+                const auto now = clock_.Now();
+                const int due = pacer.StepsDue(now);
+                for (int i = 0; i < due && playing; ++i) playing = Step(trace, false);
+                if (!playing) break;
+                if (pacer.FrameDue(now)) {
+                    DrawBetweenSteps(pacer.Blend(now));
+                    pacer.FrameDrawn(now);
+                } else if (due == 0) {
+                    clock_.SleepUntil(pacer.NextWake(now));
+                }
                 continue;
             }
+            // A replay or a headless run: each step and its picture.
             const auto loopStart = std::chrono::steady_clock::now();
             const double loopCpuStart = common::ProcessCpuSeconds();
-            for (int i = 0; i < due && playing; ++i) playing = Step(trace, i + 1 == due);
+            playing = Step(trace, true);
             if (timings_ && steps_ > 1) {
                 timings_->laterFrameSeconds.push_back(SecondsSince(loopStart));
                 timings_->laterFrameCpuSeconds.push_back(common::ProcessCpuSeconds() - loopCpuStart);

@@ -2,8 +2,11 @@
 // The program: start-up with its error box, the game loop until the view
 // closes, and the replay, trace and screenshot options.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 namespace krellshot {
 
@@ -22,6 +25,19 @@ struct TRunTimings {
     std::vector<double> laterFrameSeconds;     // each later frame: its steps and its drawing
     std::vector<double> laterFrameCpuSeconds;  // the same in CPU time of every thread
     std::vector<long long> texturesUploaded;   // after each step, the textures sent to the card so far
+
+    // A program that counts heap allocations sets this to its counter
+    // (common::CountAllocationsIn): from step steadyFrom on, the game's steps
+    // (cadencer, timers) and its drawn frames are counted apart. The scripted
+    // input, the trace and the screenshots are the run's, not the game's, and
+    // are not counted.
+    std::int64_t (*allocationsIn)(void (*work)(void* context), void* context) = nullptr;
+    long long steadyFrom = 0;
+    long long steadySteps = 0;
+    long long steadyFrames = 0;
+    std::int64_t stepAllocations = 0;
+    std::int64_t frameAllocations = 0;
+    long long firstAllocatingStep = -1;  // the first steady step that allocated in its step or frame
 };
 
 // The clock the loop paces play by: the time now, and a wait until a time.
@@ -30,6 +46,9 @@ struct TLoopClock {
     using TTime = std::chrono::steady_clock::time_point;
     std::function<TTime()> Now;
     std::function<void(TTime)> SleepUntil;
+    // Told of every picture of play drawn between steps: the steps taken so
+    // far and where the player's model was drawn (tests follow the blend).
+    std::function<void(long long steps, const glm::vec3& playerDrawn)> FrameDrawn;
 };
 
 int RunKrellshot(int argc, char** argv, TRunTimings* timings = nullptr, const TLoopClock* clock = nullptr);

@@ -66,10 +66,21 @@ if(TARGET krellshot_run_tests)
   target_compile_definitions(krellshot_run_tests PRIVATE KRELLSHOT_GAME_DIR="${krellshot_game_dir}")
 endif()
 
+# Steady play under an allocation counter, headless.
+add_project_test(krellshot_allocation_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_run_allocation_test.cpp
+  LIBS krellshot_run common_allocation_count)
+if(TARGET krellshot_allocation_tests)
+  target_compile_definitions(krellshot_allocation_tests PRIVATE
+    KRELLSHOT_GAME_DIR="${krellshot_game_dir}"
+    KRELLSHOT_COURSE="${CMAKE_CURRENT_LIST_DIR}/tests/full_course.input")
+endif()
+
 # The game's folder (models, map, textures) is made by content/, which is
 # configured after this folder.
 function(krellshot_game_test_dependencies)
-  foreach(target krellshot_game_tests krellshot_run_tests krellshot_bench)
+  foreach(target krellshot_game_tests krellshot_run_tests krellshot_allocation_tests krellshot_bench)
     if(TARGET ${target} AND TARGET krellshot_dist)
       add_dependencies(${target} krellshot_dist)
     endif()
@@ -107,7 +118,7 @@ endif()
 # Frames per second and time to the first frame over the scripted course.
 if(BUILD_BENCHMARKS)
   add_executable(krellshot_bench ${CMAKE_CURRENT_LIST_DIR}/bench/krellshot_bench.cpp)
-  target_link_libraries(krellshot_bench PRIVATE krellshot_run)
+  target_link_libraries(krellshot_bench PRIVATE krellshot_run common_allocation_count)
   target_compile_definitions(krellshot_bench PRIVATE
     KRELLSHOT_GAME_DIR="${krellshot_game_dir}"
     KRELLSHOT_COURSE="${CMAKE_CURRENT_LIST_DIR}/tests/full_course.input")

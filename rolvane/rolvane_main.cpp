@@ -1,7 +1,8 @@
 // The program: flags, the window, FormCreate and the loop that steps the
 // cadencer, dispatches the timer, repaints and records replays. In play the
 // game advances in fixed steps of game time taken from the real clock, so
-// its pace is the same on any machine; the picture is drawn once per loop.
+// its pace is the same on any machine, and pictures are drawn at the
+// display's rate between the last two steps; a replay draws every step.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -62,25 +63,32 @@ public:
         };
     }
 
-    // lastOfLoop: the step ends the loop, whose picture is drawn after it.
-    void Run(std::int64_t step, std::int64_t loop, bool lastOfLoop) {
+    // drawAfter: the step's own picture is drawn after it (a replay).
+    void Run(std::int64_t step, std::int64_t loop, bool drawAfter) {
         if (script_) script_->ApplyUntil(static_cast<double>(step) * step_);
         form_.GLCadencer1.Progress();
         const double time = form_.GLCadencer1.CurrentTime();
         form_.Timer1.DispatchIfDue(kGameClockStart + std::chrono::duration_cast<scene::TStepPacer::TClock::duration>(
                                                          std::chrono::duration<double>(time)));
         const bool screenshot = options_.ScreenshotAt.count(step) > 0;
-        if (lastOfLoop || screenshot || form_.Terminated()) Draw();
+        if (drawAfter || screenshot || form_.Terminated()) Draw();
         if (screenshot) {
             char name[64];
             std::snprintf(name, sizeof name, "/rolvane_%06lld.png", static_cast<long long>(step));
             if (!scene::render::WriteScreenshot(options_.ScreenshotDir + name, viewer_.Screenshot()))
                 std::cerr << "rolvane: cannot write the screenshot " << options_.ScreenshotDir << name << "\n";
         }
-        for (const std::string& text : std::exchange(deferred_, {}))
-            scene::viewer::ShowMessage(viewer_, kApplicationTitle, text);
+        ShowDeferred();
         // Flushed line by line: tests follow a running game through its trace.
         if (trace_) trace_ << TraceGameState(form_, step, loop, time, form_.TakeShownMessages()) << std::endl;
+    }
+
+    // A picture of play between the last two steps, blend as the pacer gives it.
+    void DrawBetweenSteps(float blend) {
+        drawing_ = true;
+        viewer_.Render(blend);
+        drawing_ = false;
+        ShowDeferred();
     }
 
     // Whether a message box was shown since the last call.
@@ -93,6 +101,12 @@ private:
         drawing_ = true;
         viewer_.DispatchRepaint();
         drawing_ = false;
+    }
+
+    void ShowDeferred() {
+        if (deferred_.empty()) return;
+        for (const std::string& text : std::exchange(deferred_, {}))
+            scene::viewer::ShowMessage(viewer_, kApplicationTitle, text);
     }
 
     TForm1& form_;
@@ -170,20 +184,32 @@ public:
         auto framesDone = [&] { return options.Frames && step >= *options.Frames; };
         while (!framesDone() && !form.Terminated()) {
             if (!viewer.ProcessEvents()) break;
-            const int due = pace.Paced ? pacer.StepsDue() : 1;
-            if (due == 0) {
-                // Nothing to draw until the next step: wait for it.
-                std::this_thread::sleep_for(pacer.UntilNextStep(scene::TStepPacer::TClock::now()));
+            if (!pace.Paced) {
+                runner.Run(step, loop, true);
+                ++step;
+                ++loop;
                 continue;
             }
+            // The steps real time holds, then a picture between the last two
+            // of them when a frame is due; a wait only when neither is.
+            const auto now = scene::TStepPacer::TClock::now();
+            const int due = pacer.StepsDue(now);
             for (int i = 0; i < due && !framesDone() && !form.Terminated(); ++i) {
-                const bool lastOfLoop = i + 1 == due || (options.Frames && step + 1 >= *options.Frames);
-                runner.Run(step, loop, lastOfLoop);
+                const bool last = options.Frames && step + 1 >= *options.Frames;
+                runner.Run(step, loop, last);
                 ++step;
                 // The time a message box stayed open is not game time.
                 if (runner.TakeBoxShown()) pacer.Discard();
             }
-            ++loop;
+            if (due > 0) ++loop;
+            if (framesDone() || form.Terminated()) break;
+            if (pacer.FrameDue(now)) {
+                runner.DrawBetweenSteps(pacer.Blend(now));
+                pacer.FrameDrawn(now);
+                if (runner.TakeBoxShown()) pacer.Discard();
+            } else if (due == 0) {
+                std::this_thread::sleep_until(pacer.NextWake(now));
+            }
         }
         return 0;
     }

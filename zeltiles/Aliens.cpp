@@ -196,16 +196,36 @@ void BossDefeated() {
 
 // ---- TEnemyEngine ----
 
+namespace {
+
+// A bonus as new: a collected one when there is one, its state reset.
+std::unique_ptr<TAlien> SpareBonus(TEnemyEngine& engine) {
+    if (engine.SpareBonuses.empty()) return std::make_unique<TBonus>();
+    std::unique_ptr<TAlien> bonus = std::move(engine.SpareBonuses.back());
+    engine.SpareBonuses.pop_back();
+    static_cast<TBonus&>(*bonus) = TBonus{};
+    return bonus;
+}
+
+}  // namespace
+
 void Init(TEnemyEngine& engine, const TLevel& level) {
     engine.Items.clear();
+    // Room for every enemy and a flyer's bonus on the way in as the flyer
+    // goes out, and a bonus made now for every flyer: play allocates nothing.
+    engine.Items.reserve(level.EnemyCount + 1);
+    std::size_t flyers = 0;
     for (std::size_t i = 0; i < level.EnemyCount && i < level.EnemySpawns.size(); ++i) {
         const auto& spawn = level.EnemySpawns[i];
         // An entry of an unknown kind has no enemy class: it is left out.
         auto enemy = CreateEnemy(spawn.Kind);
         if (!enemy) continue;
         enemy->Spawn(spawn.X, spawn.Y);
+        if (dynamic_cast<TBonusFlyer*>(enemy.get())) ++flyers;
         engine.Items.push_back(std::move(enemy));
     }
+    engine.SpareBonuses.reserve(flyers);
+    while (engine.SpareBonuses.size() < flyers) engine.SpareBonuses.push_back(std::make_unique<TBonus>());
 }
 
 void Update(TEnemyEngine& engine, std::int32_t scrollX, std::int32_t scrollY) {
@@ -222,11 +242,12 @@ void Update(TEnemyEngine& engine, std::int32_t scrollX, std::int32_t scrollY) {
             continue;
         }
         if (dynamic_cast<TBonusFlyer*>(&enemy)) {
-            auto bonus = std::make_unique<TBonus>();
+            std::unique_ptr<TAlien> bonus = SpareBonus(engine);
             bonus->Spawn(enemy.X, enemy.Y);
             engine.Items.push_back(std::move(bonus));
         }
         enemy.Killed();
+        if (dynamic_cast<TBonus*>(&enemy)) engine.SpareBonuses.push_back(std::move(engine.Items[i]));
         engine.Items[i] = std::move(engine.Items.back());
         engine.Items.pop_back();
     }

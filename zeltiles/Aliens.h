@@ -80,6 +80,8 @@ void BossDefeated();
 
 struct TEnemyEngine {
     std::vector<std::unique_ptr<TAlien>> Items;  // owned
+    // Collected bonuses, kept for the next flyer's drop: play allocates nothing.
+    std::vector<std::unique_ptr<TAlien>> SpareBonuses;
     // The number of enemies in play.
     std::uint16_t Count() const { return static_cast<std::uint16_t>(Items.size()); }
 };

@@ -18,6 +18,9 @@ void Tlaser::Create() {
     Damage = {5, 10, 15, 20, 25};
     Speed = 24;
     Power = 0;
+    // A beam crosses the screen in about 27 ticks: far fewer are ever in
+    // flight at once, so firing never grows the list.
+    Shots.reserve(64);
 }
 
 void Tweapon::Fire(std::int32_t x, std::int32_t y, std::uint8_t direction) {

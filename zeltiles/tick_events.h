@@ -12,6 +12,9 @@ struct TMusicCall {
 struct TTickEvents {
     std::vector<std::string> Sounds;
     std::vector<TMusicCall> Music;
+    // The names of earlier ticks' sounds, kept with their storage so that
+    // noting a sound in play allocates nothing.
+    std::vector<std::string> SpareNames;
 };
 
 TTickEvents& CurrentTickEvents();

@@ -5,13 +5,16 @@
 // second, first frame within 1.5 s, no frame longer than twice the median
 // (an explosion, a bullet's smoke or a dying bot must not make its step
 // hitch). CPU time of all threads is printed too: on a shared machine it
-// says more than the wall clock.
+// says more than the wall clock. Heap allocations of the game's own code
+// (operator new on the game's thread; the GL driver's mallocs are not seen)
+// are counted from step 120 on, steps and drawn frames apart. Goal: none.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Unit1_run.h"
+#include "common/allocation_count.h"
 #include "common/bench_measures.h"
 
 namespace {
@@ -56,6 +59,10 @@ int main(int argc, char** argv) {
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
 
+    // Start-up and the first two seconds of play (first shots, first
+    // effects) may allocate; the rest of the course must not.
+    timings.allocationsIn = &common::CountAllocationsIn;
+    timings.steadyFrom = 120;
     const int status = krellshot::RunKrellshot(static_cast<int>(arguments.size()), pointers.data(), &timings);
     if (status != 0 || timings.laterFrames == 0) {
         std::fprintf(stderr, "krellshot_bench: the run failed (exit %d)\n", status);
@@ -68,6 +75,17 @@ int main(int argc, char** argv) {
     std::printf("%.2f ms wall per frame; %.1f s CPU in all threads for the whole run; load average %s\n",
                 timings.laterSeconds * 1000.0 / static_cast<double>(timings.laterFrames), cpu,
                 common::LoadAverage().c_str());
+    const auto perEach = [](std::int64_t allocations, long long count) {
+        return count ? static_cast<double>(allocations) / static_cast<double>(count) : 0.0;
+    };
+    std::printf(
+        "heap allocations from step %lld on: %.2f per step, %.2f per frame (%lld in %lld steps, %lld in %lld "
+        "frames; goal 0)\n",
+        timings.steadyFrom, perEach(timings.stepAllocations, timings.steadySteps),
+        perEach(timings.frameAllocations, timings.steadyFrames), static_cast<long long>(timings.stepAllocations),
+        timings.steadySteps, static_cast<long long>(timings.frameAllocations), timings.steadyFrames);
+    if (timings.firstAllocatingStep >= 0)
+        std::printf("  the first step that allocated: %lld\n", timings.firstAllocatingStep);
     PrintSpread("time", timings.laterFrameSeconds);
     // CPU time is what a frame itself cost, whatever else the machine runs.
     PrintSpread("CPU time (all threads)", timings.laterFrameCpuSeconds);

@@ -1,7 +1,7 @@
 // The program's loop paced by a fake clock: whatever the frame rate, play
-// advances in the same fixed game steps, keeps up with the clock and waits
-// (rather than redraws) when no step is due. Runs headless: a run given a
-// clock is paced by it.
+// advances in the same fixed game steps and keeps up with the clock, and
+// every frame draws a new picture between the last two steps. Runs
+// headless: a run given a clock is paced by it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Unit1_run.h"
+#include "scene/core/step_pacer.h"
 
 namespace krellshot {
 namespace {
@@ -38,11 +39,21 @@ public:
                 [this](TTime until) {
                     ++waits_;
                     if (until > now_) now_ = until;
+                },
+                [this](long long steps, const glm::vec3& player) {
+                    frames_.push_back({steps, player.z});
                 }};
     }
     double Elapsed() const { return std::chrono::duration<double>(now_ - start_).count(); }
     int Questions() const { return questions_; }
     int Waits() const { return waits_; }
+
+    // A picture of play: the steps taken before it and where it drew the player.
+    struct TFrame {
+        long long steps = 0;
+        double z = 0;
+    };
+    const std::vector<TFrame>& Frames() const { return frames_; }
 
 private:
     TTime start_{std::chrono::hours(1)};
@@ -50,6 +61,7 @@ private:
     TTime::duration frame_;
     int questions_ = 0;
     int waits_ = 0;
+    std::vector<TFrame> frames_;
 };
 
 struct TTracePoint {
@@ -190,20 +202,58 @@ TEST_F(PacedLoop, TheFirstExplosionSendsNoNewTextureToTheCard) {
 
 TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastFramesWaitForTheNextStep) {
     constexpr long long kSteps = 60;
+TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastLoopsDrawUpToTheCap) {
+    constexpr long long kSteps = 60;  // one second
     {
         TFakeClock slow(30.0);
         Play(slow, kSteps);
-        // Two steps per frame, and never a frame without a step.
+        // Two steps per frame, a picture on every pass, and no waiting.
         EXPECT_NEAR(slow.Questions(), kSteps / 2, 3);
+        EXPECT_NEAR(static_cast<double>(slow.Frames().size()), kSteps / 2, 3);
         EXPECT_EQ(slow.Waits(), 0);
     }
     {
+        // A loop that could draw a thousand pictures a second (no vertical
+        // sync) draws no more than the cap (each pass here costs a whole
+        // millisecond, so a little less) and sleeps between them.
         TFakeClock fast(1000.0);
         Play(fast, kSteps);
-        // About one pass for the step and one that waits, not sixteen passes
-        // redrawing the same step.
-        EXPECT_LT(fast.Questions(), 3 * kSteps);
-        EXPECT_GE(fast.Waits(), kSteps - 2);
+        EXPECT_LE(static_cast<double>(fast.Frames().size()), scene::TStepPacer::kMaxFramesPerSecond + 1.0);
+        EXPECT_GE(static_cast<double>(fast.Frames().size()), 0.75 * scene::TStepPacer::kMaxFramesPerSecond);
+        EXPECT_GT(fast.Waits(), 100);
+        EXPECT_LT(fast.Questions(), 1000);
+    }
+}
+
+// Each picture shows the player between the states of the last two steps,
+// by how far real time has gone towards the next step: at any refresh rate
+// every picture while the player runs is a new one.
+TEST_F(PacedLoop, EveryFrameDrawsThePlayerBetweenTheLastTwoSteps) {
+    constexpr long long kSteps = 100;  // D is held from 0.5 s to 1.5 s
+    constexpr double kPrinted = 0.05;  // the trace's rounding of a position
+    for (const double rate : {50.0, 60.0, 144.0, 240.0}) {
+        SCOPED_TRACE(testing::Message() << rate << " frames per second");
+        TFakeClock fake(rate);
+        const std::vector<TTracePoint> trace = Play(fake, kSteps);
+        ASSERT_EQ(static_cast<long long>(trace.size()), kSteps);
+        const auto& frames = fake.Frames();
+        // A picture a refresh, whether or not a step fell in it.
+        EXPECT_NEAR(static_cast<double>(frames.size()), rate * static_cast<double>(kSteps) * kPlayStep, 3.0);
+        int moving = 0, repeated = 0, outside = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const long long steps = frames[i].steps;
+            if (steps < 2) continue;
+            const double before = trace[static_cast<std::size_t>(steps - 2)].z;
+            const double after = trace[static_cast<std::size_t>(steps - 1)].z;
+            if (frames[i].z < std::min(before, after) - kPrinted || frames[i].z > std::max(before, after) + kPrinted)
+                ++outside;
+            if (std::abs(after - before) < kPrinted || i == 0) continue;
+            ++moving;
+            if (frames[i].z == frames[i - 1].z) ++repeated;
+        }
+        EXPECT_GT(moving, static_cast<int>(rate / 2)) << "the player hardly ran";
+        EXPECT_EQ(outside, 0) << "pictures outside the last two steps' states";
+        EXPECT_EQ(repeated, 0) << "pictures repeating the one before while the player ran";
     }
 }
 

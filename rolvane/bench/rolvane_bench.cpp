@@ -9,16 +9,23 @@
 // also prints the CPU time of the whole process per frame (every thread,
 // the software rasteriser's included) and the load average.
 //
+// Heap allocations of the game's own code (operator new on the game's
+// thread; the GL driver's mallocs are not seen) are counted after the
+// first kSteadyFrom steps, steps and drawn frames apart. Goal: none.
+//
 // Usage: rolvane_bench [--script FILE] [--frames N]
 // Exits 1 when the game ends other than by the win after the script has
 // played out (a fall would make the run short and the figures meaningless).
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/allocation_count.h"
 #include "common/bench_measures.h"
 #include "common/file_bytes.h"
 #include "fMain.h"
@@ -30,7 +37,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kStep = 0.02;  // the step of the scripted test runs
+constexpr double kStep = 0.02;     // the step of the scripted test runs
+constexpr long kSteadyFrom = 100;  // start-up and the first two seconds of play may allocate
 
 std::string ReadText(const std::string& path) {
     const auto bytes = common::ReadFileBytes(path);
@@ -58,12 +66,32 @@ int Bench(const std::string& scriptPath, long maxFrames) {
     // The same order as the program's loop: keys, step, timer, drawing.
     const auto timerEpoch = Clock::now();
     long step = 0;
+    std::int64_t stepAllocations = 0, frameAllocations = 0;
+    long steadySteps = 0, steadyFrames = 0, firstAllocatingStep = -1;
+    // Counted in steady play only, so ALLOCATION_COUNT_BACKTRACE=1 shows
+    // just the allocations that matter.
+    const auto counted = [&](auto&& work) -> std::int64_t {
+        if (step >= kSteadyFrom) return common::AllocationsIn(work);
+        work();
+        return 0;
+    };
     auto runStep = [&]() -> bool {
         keys.ApplyUntil(static_cast<double>(step) * kStep);
-        form.GLCadencer1.Progress();
-        form.Timer1.DispatchIfDue(timerEpoch + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<double>(form.GLCadencer1.CurrentTime())));
-        const bool drawn = viewer.DispatchRepaint();
+        const std::int64_t inStep = counted([&] {
+            form.GLCadencer1.Progress();
+            form.Timer1.DispatchIfDue(timerEpoch + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(form.GLCadencer1.CurrentTime())));
+        });
+        bool drawn = false;
+        const std::int64_t inFrame = counted([&] { drawn = viewer.DispatchRepaint(); });
+        // The step that ends the game (its message) is not steady play.
+        if (step >= kSteadyFrom && !form.Terminated()) {
+            ++steadySteps;
+            steadyFrames += drawn ? 1 : 0;
+            stepAllocations += inStep;
+            frameAllocations += inFrame;
+            if ((inStep || inFrame) && firstAllocatingStep < 0) firstAllocatingStep = step;
+        }
         ++step;
         return drawn;
     };
@@ -74,6 +102,7 @@ int Bench(const std::string& scriptPath, long maxFrames) {
     const auto loopStart = Clock::now();
     long drawn = 0;
     std::vector<double> stepSeconds;  // each step with its drawing
+    stepSeconds.reserve(static_cast<std::size_t>(std::min(maxFrames, 100000L)));
     while (step < maxFrames && !form.Terminated()) {
         const auto stepStart = Clock::now();
         drawn += runStep() ? 1 : 0;
@@ -99,6 +128,16 @@ int Bench(const std::string& scriptPath, long maxFrames) {
         "at end\n",
         seconds * 1000.0 / static_cast<double>(drawn), cpuSeconds * 1000.0 / static_cast<double>(drawn),
         loadAtStart.c_str(), common::LoadAverage().c_str());
+    const auto perEach = [](std::int64_t allocations, long count) {
+        return count ? static_cast<double>(allocations) / static_cast<double>(count) : 0.0;
+    };
+    std::printf(
+        "rolvane_bench: heap allocations from step %ld on: %.2f per step, %.2f per frame (%lld in %ld steps, "
+        "%lld in %ld frames; goal 0)\n",
+        kSteadyFrom, perEach(stepAllocations, steadySteps), perEach(frameAllocations, steadyFrames),
+        static_cast<long long>(stepAllocations), steadySteps, static_cast<long long>(frameAllocations), steadyFrames);
+    if (firstAllocatingStep >= 0)
+        std::printf("rolvane_bench: the first step that allocated: %ld\n", firstAllocatingStep);
     const common::FrameTimeSpread spread = common::SpreadOf(stepSeconds);
     std::printf("rolvane_bench: frame time median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
                 spread.median * 1000.0, spread.p99 * 1000.0, spread.longest * 1000.0);

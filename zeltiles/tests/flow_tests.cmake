@@ -35,6 +35,17 @@ if(TARGET flow_run_tests)
   add_dependencies(flow_run_tests zeltiles zeltiles_dist)
 endif()
 
+# The built game played in this process under an allocation counter.
+add_project_test(zeltiles_allocation_tests
+  SOURCES ${FLOW_TESTS_DIR}/allocation_test.cpp
+  LIBS zeltiles_core common_allocation_count)
+if(TARGET zeltiles_allocation_tests)
+  target_compile_definitions(zeltiles_allocation_tests PRIVATE
+    ZELTILES_DIST="${DIST_DIR}/zeltiles"
+    ZELTILES_PLAYTHROUGH="${FLOW_TESTS_DIR}/data/playthrough.keys")
+  add_dependencies(zeltiles_allocation_tests zeltiles zeltiles_dist)
+endif()
+
 # The tool that recorded data/playthrough.keys; built on demand only.
 add_executable(zeltiles_autopilot EXCLUDE_FROM_ALL ${FLOW_TESTS_DIR}/playthrough_autopilot.cpp)
 target_link_libraries(zeltiles_autopilot PRIVATE zeltiles_core)

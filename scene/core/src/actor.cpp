@@ -76,6 +76,27 @@ int TGLActor::NextFrameIndex() const {
     }
 }
 
+void TGLActor::KeepOwnStepState() {
+    keptPose_ = {currentFrame_, NextFrameIndex(), static_cast<float>(frameDelta_)};
+    poseKept_ = true;
+}
+
+TActorPose TGLActor::DrawnPose(float blend) const {
+    const TActorPose now{currentFrame_, NextFrameIndex(), static_cast<float>(frameDelta_)};
+    if (!(blend < 1.0f) || !poseKept_) return now;
+    const float t = std::max(blend, 0.0f);
+    const TActorPose& kept = keptPose_;
+    if (kept.frame == now.frame && kept.next == now.next && kept.delta <= now.delta)
+        return {now.frame, now.next, kept.delta + (now.delta - kept.delta) * t};
+    if (kept.next == now.frame && kept.frame != now.frame) {
+        // One frame on: from kept.delta of the old frame to now.delta of the new.
+        const float at = kept.delta + (1.0f + now.delta - kept.delta) * t;
+        if (at < 1.0f) return {kept.frame, kept.next, at};
+        return {now.frame, now.next, at - 1.0f};
+    }
+    return now;
+}
+
 int TGLActor::PassEndFrame() const { return AnimationMode == aamLoopBackward ? startFrame_ : endFrame_; }
 
 void TGLActor::StepFrame() {

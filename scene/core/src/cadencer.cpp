@@ -8,7 +8,7 @@ namespace scene {
 
 void TGLCadencer::Subscribe(const void* key, TProgressHandler handler) {
     Unsubscribe(key);
-    subscribers_.emplace_back(key, std::move(handler));
+    subscribers_.emplace_back(key, std::make_shared<const TProgressHandler>(std::move(handler)));
 }
 
 void TGLCadencer::Unsubscribe(const void* key) {
@@ -29,8 +29,16 @@ void TGLCadencer::Progress() {
     started_ = true;
     currentTime_ = newTime;
     if (Scene) Scene->Progress(delta, newTime);
-    const auto subscribers = subscribers_;  // a subscriber may unsubscribe
-    for (const auto& entry : subscribers) entry.second(*this, delta, newTime);
+    // Everyone subscribed when the step began is called, even if unsubscribed
+    // by an earlier one on the way.
+    if (calling_.empty()) {
+        calling_.assign(subscribers_.begin(), subscribers_.end());
+        for (const TSubscriber& entry : calling_) (*entry.second)(*this, delta, newTime);
+        calling_.clear();
+    } else {
+        const std::vector<TSubscriber> nested = subscribers_;  // a step inside a step's handler
+        for (const TSubscriber& entry : nested) (*entry.second)(*this, delta, newTime);
+    }
     if (OnProgress) {
         const TProgressHandler handler = OnProgress;
         handler(*this, delta, newTime);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -39,23 +40,27 @@ TFGBSPNode* TBSPMeshObject::Node(int index) const {
 }
 
 std::vector<int> TBSPMeshObject::BackToFrontOrder(const TAffineVector& eye) const {
-    std::vector<int> order;
+    TOrderScratch scratch;
+    BackToFrontOrder(eye, scratch);
+    return std::move(scratch.order);
+}
+
+const std::vector<int>& TBSPMeshObject::BackToFrontOrder(const TAffineVector& eye, TOrderScratch& scratch) const {
+    std::vector<int>& order = scratch.order;
+    order.clear();
     const int count = static_cast<int>(FaceGroups.size());
     if (count == 0) return order;
-    std::vector<bool> visited(static_cast<std::size_t>(count), false);
-    struct Frame {
-        int node;
-        int stage;
-        int second;
-    };
-    std::vector<Frame> stack{{0, 0, 0}};
+    std::vector<char>& visited = scratch.visited;
+    visited.assign(static_cast<std::size_t>(count), 0);
+    std::vector<TOrderScratch::TVisit>& stack = scratch.stack;
+    stack.assign(1, {0, 0, 0});
     auto valid = [&](int index) { return index > 0 && index < count && !visited[static_cast<std::size_t>(index)]; };
     while (!stack.empty()) {
         const std::size_t top = stack.size() - 1;
         const int node = stack[top].node;
         const TFGBSPNode* bsp = Node(node);
         if (stack[top].stage == 0) {
-            visited[static_cast<std::size_t>(node)] = true;
+            visited[static_cast<std::size_t>(node)] = 1;
             int first = 0, second = 0;
             if (bsp) {
                 const TVector& p = bsp->SplitPlane;

@@ -95,12 +95,12 @@ float TGLCamera::HorizontalFieldOfView(int viewWidth) const {
 
 float TGLCamera::NearPlane() const { return std::max(0.01f, 0.1f * NearPlaneBias); }
 
-TMatrix TGLCamera::ViewMatrix() const {
-    const TMatrix absolute = AbsoluteMatrix();
+TMatrix TGLCamera::ViewMatrix(float blend) const {
+    const TMatrix absolute = DrawnAbsoluteMatrix(blend);
     const glm::vec3 eye(absolute[3]);
     glm::vec3 forward = glm::normalize(glm::vec3(absolute[2]));
     if (TGLBaseSceneObject* target = TargetObject.get()) {
-        const glm::vec3 toTarget = target->AbsolutePosition() - eye;
+        const glm::vec3 toTarget = glm::vec3(target->DrawnAbsoluteMatrix(blend)[3]) - eye;
         if (glm::length(toTarget) > 1e-6f) forward = glm::normalize(toTarget);
     }
     glm::vec3 up = glm::normalize(glm::vec3(absolute[1]));
@@ -120,8 +120,8 @@ TMatrix TGLCamera::ProjectionMatrix(int viewWidth, int viewHeight) const {
     return glm::perspective(fovY, width / height, nearPlane, std::max(DepthOfView, nearPlane * 2.0f));
 }
 
-TFrustum TGLCamera::Frustum(int viewWidth, int viewHeight) const {
-    TFrustum frustum = TFrustum::FromMatrix(ProjectionMatrix(viewWidth, viewHeight) * ViewMatrix());
+TFrustum TGLCamera::Frustum(int viewWidth, int viewHeight, float blend) const {
+    TFrustum frustum = TFrustum::FromMatrix(ProjectionMatrix(viewWidth, viewHeight) * ViewMatrix(blend));
     if (CameraStyle == csInfinitePerspective) frustum.planes[5] = TVector(0.0f, 0.0f, 0.0f, 1.0f);
     return frustum;
 }

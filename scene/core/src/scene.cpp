@@ -21,6 +21,8 @@ TGLScene::~TGLScene() {
 }
 
 void TGLScene::Progress(double deltaTime, double newTime) {
+    // What pictures drawn before the next step blend from.
+    if (progressDepth_ == 0) root_->KeepStepFrames();
     ++progressDepth_;
     root_->DoProgress(TProgressTimes{deltaTime, newTime});
     --progressDepth_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
@@ -23,6 +24,27 @@ glm::vec3 SafeNormalize(const glm::vec3& v, const glm::vec3& fallback) {
 glm::vec3 Perpendicular(const glm::vec3& v) {
     const glm::vec3 helper = std::fabs(v.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
     return glm::normalize(glm::cross(v, helper));
+}
+
+// cross(up, dir) normalised, or any perpendicular when they are parallel.
+glm::vec3 LeftOf(const glm::vec3& direction, const glm::vec3& up) {
+    const glm::vec3 dir = SafeNormalize(direction, glm::vec3(0, 0, 1));
+    const glm::vec3 upward = SafeNormalize(up, glm::vec3(0, 1, 0));
+    const glm::vec3 left = glm::cross(upward, dir);
+    return glm::length(left) > 1e-6f ? glm::normalize(left) : Perpendicular(dir);
+}
+
+TMatrix FrameMatrix(const glm::vec3& position, const glm::vec3& direction, const glm::vec3& up,
+                    const glm::vec3& scale) {
+    const glm::vec3 dir = SafeNormalize(direction, glm::vec3(0, 0, 1));
+    const glm::vec3 left = LeftOf(direction, up);
+    const glm::vec3 upward = glm::cross(dir, left);  // re-orthogonalised
+    TMatrix m(1.0f);
+    m[0] = glm::vec4(left * scale.x, 0.0f);
+    m[1] = glm::vec4(upward * scale.y, 0.0f);
+    m[2] = glm::vec4(dir * scale.z, 0.0f);
+    m[3] = glm::vec4(position, 1.0f);
+    return m;
 }
 
 }  // namespace
@@ -106,28 +128,39 @@ void TGLBaseSceneObject::Free() {
     // Without a scene nobody can be stepping this object: destroy at once.
 }
 
-TAffineVector TGLBaseSceneObject::LeftVector() const {
-    const glm::vec3 dir = SafeNormalize(Direction, glm::vec3(0, 0, 1));
-    const glm::vec3 up = SafeNormalize(Up, glm::vec3(0, 1, 0));
-    const glm::vec3 left = glm::cross(up, dir);
-    return glm::length(left) > 1e-6f ? glm::normalize(left) : Perpendicular(dir);
-}
+TAffineVector TGLBaseSceneObject::LeftVector() const { return LeftOf(Direction, Up); }
 
-TMatrix TGLBaseSceneObject::LocalMatrix() const {
-    const glm::vec3 dir = SafeNormalize(Direction, glm::vec3(0, 0, 1));
-    const glm::vec3 left = LeftVector();
-    const glm::vec3 up = glm::cross(dir, left);  // re-orthogonalised
-    TMatrix m(1.0f);
-    m[0] = glm::vec4(left * Scale.x, 0.0f);
-    m[1] = glm::vec4(up * Scale.y, 0.0f);
-    m[2] = glm::vec4(dir * Scale.z, 0.0f);
-    m[3] = glm::vec4(Position, 1.0f);
-    return m;
-}
+TMatrix TGLBaseSceneObject::LocalMatrix() const { return FrameMatrix(Position, Direction, Up, Scale); }
 
 TMatrix TGLBaseSceneObject::AbsoluteMatrix() const {
     TMatrix m = LocalMatrix();
     for (const TGLBaseSceneObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+    return m;
+}
+
+void TGLBaseSceneObject::KeepStepFrames() {
+    keptFrame_ = {Position, Direction, Up, Scale, true};
+    KeepOwnStepState();
+    for (auto& child : children_) child->KeepStepFrames();
+}
+
+TMatrix TGLBaseSceneObject::DrawnLocalMatrix(float blend) const {
+    if (!(blend < 1.0f) || !keptFrame_.kept) return LocalMatrix();
+    const TKeptFrame& kept = keptFrame_;
+    const auto turnedOver = [](const glm::vec3& from, const glm::vec3& to) {
+        return glm::dot(SafeNormalize(from, glm::vec3(0)), SafeNormalize(to, glm::vec3(0))) < 0.0f;
+    };
+    if (turnedOver(kept.direction, Direction) || turnedOver(kept.up, Up)) return LocalMatrix();
+    const float t = std::max(blend, 0.0f);
+    // Directions blend linearly and are normalised by FrameMatrix: within a
+    // quarter turn per step that is as good as a rotation for the eye.
+    return FrameMatrix(glm::mix(kept.position, Position, t), glm::mix(kept.direction, Direction, t),
+                       glm::mix(kept.up, Up, t), glm::mix(kept.scale, Scale, t));
+}
+
+TMatrix TGLBaseSceneObject::DrawnAbsoluteMatrix(float blend) const {
+    TMatrix m = DrawnLocalMatrix(blend);
+    for (const TGLBaseSceneObject* p = parent_; p; p = p->parent_) m = p->DrawnLocalMatrix(blend) * m;
     return m;
 }
 

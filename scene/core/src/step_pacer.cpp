@@ -44,4 +44,30 @@ TStepPacer::TClock::duration TStepPacer::UntilNextStep(TClock::time_point now) c
     return std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(left));
 }
 
+float TStepPacer::Blend(TClock::time_point now) const {
+    if (!started_) return 1.0f;
+    const double waited = std::max(0.0, std::chrono::duration<double>(now - last_).count());
+    return static_cast<float>(std::clamp((owed_ + waited) / step_, 0.0, 1.0));
+}
+
+namespace {
+
+constexpr auto kFrameInterval = std::chrono::duration_cast<TStepPacer::TClock::duration>(
+    std::chrono::duration<double>(1.0 / TStepPacer::kMaxFramesPerSecond));
+
+}  // namespace
+
+bool TStepPacer::FrameDue(TClock::time_point now) const { return !drawn_ || now - lastFrame_ >= kFrameInterval; }
+
+void TStepPacer::FrameDrawn(TClock::time_point now) {
+    drawn_ = true;
+    lastFrame_ = now;
+}
+
+TStepPacer::TClock::time_point TStepPacer::NextWake(TClock::time_point now) const {
+    const TClock::time_point step = now + UntilNextStep(now);
+    const TClock::time_point frame = drawn_ ? std::max(now, lastFrame_ + kFrameInterval) : now;
+    return std::min(step, frame);
+}
+
 }  // namespace scene

@@ -140,6 +140,48 @@ TEST(Actor, HandlerMaySwitchAnimationAndRemoveItself) {
     EXPECT_FALSE(actor.OnEndFrameReached);
 }
 
+// Pictures between steps show the pose between the one before the step
+// and the one after it, across a change of frame too.
+TEST(Actor, DrawnPoseBlendsThroughTheLastStep) {
+    struct Case {
+        const char* name;
+        double firstStep, step;  // seconds; 100 ms per frame
+        float blend;
+        TActorPose expected;
+    } cases[] = {
+        {"within a frame", 0.02, 0.04, 0.5f, {10, 11, 0.4f}},  // 0.2 to 0.6 of frame 10
+        {"across a frame", 0.08, 0.04, 0.5f, {11, 12, 0.0f}},  // 0.8 of 10 to 0.2 of 11
+        {"early across", 0.08, 0.04, 0.25f, {10, 11, 0.9f}},   // a quarter of 0.4 on from 0.8
+        {"blend 1 is the pose now", 0.08, 0.04, 1.0f, {11, 12, 0.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGLScene scene;
+        TGLActor& actor = MakeActor(scene, aamLoop, 100);
+        actor.SwitchToAnimation("run");
+        scene.Progress(c.firstStep, c.firstStep);
+        scene.Progress(c.step, c.firstStep + c.step);
+        const TActorPose pose = actor.DrawnPose(c.blend);
+        EXPECT_EQ(pose.frame, c.expected.frame);
+        EXPECT_EQ(pose.next, c.expected.next);
+        EXPECT_NEAR(pose.delta, c.expected.delta, 1e-4f);
+    }
+    // A switch of animation in the step shows the pose now.
+    TGLScene scene;
+    TGLActor& actor = MakeActor(scene, aamLoop, 100);
+    actor.SwitchToAnimation("run");
+    scene.Progress(0.05, 0.05);
+    actor.OnProgress = [](TGLBaseSceneObject& self, double, double) {
+        static_cast<TGLActor&>(self).SwitchToAnimation("idle");
+    };
+    scene.Progress(0.01, 0.06);
+    ASSERT_EQ(actor.CurrentFrame(), 20);
+    const TActorPose pose = actor.DrawnPose(0.5f);
+    EXPECT_EQ(pose.frame, 20);
+    EXPECT_EQ(pose.next, actor.NextFrameIndex());
+    EXPECT_EQ(pose.delta, actor.CurrentFrameDelta());
+}
+
 TEST(Actor, LoadsMd3FramesAnimationsWithLegsShiftAndSkin) {
     using namespace scene::testing;
     TestMd3 model;

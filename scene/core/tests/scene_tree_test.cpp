@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -155,6 +157,71 @@ TEST(SceneTree, ObjectRefEmptiesWhenTheObjectIsFreed) {
     master.Free();
     EXPECT_EQ(proxy.MasterObject.get(), nullptr);
     EXPECT_EQ(scene.Objects().Count(), 1);
+}
+
+// Pictures between steps: the frame kept before the step blends into the
+// frame now, under the parents' own blends; blend 1 is exactly the frame now.
+TEST(SceneTree, DrawnFrameBlendsFromTheKeptFrameToTheFrameNow) {
+    TGLScene scene;
+    auto& parent = scene.Objects().AddNewChild<TGLDummyCube>();
+    auto& child = parent.AddNewChild<TGLDummyCube>();
+    parent.Position = {10, 0, 0};
+    child.Position = {0, 2, 0};
+    child.Scale = glm::vec3(1.0f);
+    child.OnProgress = [](TGLBaseSceneObject& self, double, double) {
+        self.Position += glm::vec3(0, 0, 4);
+        self.Scale = glm::vec3(3.0f);
+        self.Turn(60.0f);
+    };
+    parent.OnProgress = [](TGLBaseSceneObject& self, double, double) { self.Position.x += 2.0f; };
+    // A step: the frames before it are kept, then the handlers move both.
+    scene.Progress(0.1, 0.1);
+    EXPECT_EQ(child.DrawnAbsoluteMatrix(1.0f), child.AbsoluteMatrix());
+    ExpectNear(glm::vec3(child.DrawnAbsoluteMatrix(0.0f)[3]), {10, 2, 0});
+    ExpectNear(glm::vec3(child.DrawnAbsoluteMatrix(0.5f)[3]), {11, 2, 2});
+    ExpectNear(glm::vec3(child.DrawnAbsoluteMatrix(0.25f)[3]), {10.5f, 2, 1});
+    EXPECT_NEAR(glm::length(glm::vec3(child.DrawnLocalMatrix(0.5f)[1])), 2.0f, 1e-4f);  // scale 1 to 3
+    // Half way through a 60 degree turn the direction has turned 30 degrees.
+    const glm::vec3 halfTurned = glm::normalize(glm::vec3(child.DrawnLocalMatrix(0.5f)[2]));
+    EXPECT_NEAR(glm::degrees(std::acos(glm::dot(halfTurned, glm::vec3(0, 0, 1)))), 30.0f, 0.5f);
+}
+
+TEST(SceneTree, NewAndFlippedObjectsAreDrawnAsTheyAre) {
+    TGLScene scene;
+    auto& flipped = scene.Objects().AddNewChild<TGLDummyCube>();
+    TGLDummyCube* born = nullptr;
+    flipped.OnProgress = [&born](TGLBaseSceneObject& self, double, double) {
+        self.Direction = -self.Direction;  // set, not turned
+        if (!born) {
+            born = &self.AddNewChild<TGLDummyCube>();
+            born->Position = {5, 5, 5};
+        }
+    };
+    scene.Progress(0.1, 0.1);
+    ASSERT_NE(born, nullptr);
+    EXPECT_EQ(flipped.DrawnLocalMatrix(0.5f), flipped.LocalMatrix());
+    EXPECT_EQ(born->DrawnLocalMatrix(0.0f), born->LocalMatrix());
+    // A later step blends the child like any other.
+    born->OnProgress = [](TGLBaseSceneObject& self, double, double) { self.Position.x += 1.0f; };
+    scene.Progress(0.1, 0.2);
+    ExpectNear(glm::vec3(born->DrawnLocalMatrix(0.5f)[3]), {5.5f, 5, 5});
+}
+
+TEST(Camera, DrawnViewFollowsTheBlendedEyeAndTarget) {
+    TGLScene scene;
+    auto& camera = scene.Objects().AddNewChild<TGLCamera>();
+    auto& target = scene.Objects().AddNewChild<TGLDummyCube>();
+    camera.Position = {0, 0, 10};
+    target.Position = {0, 0, 0};
+    camera.TargetObject = &target;
+    target.OnProgress = [](TGLBaseSceneObject& self, double, double) { self.Position.x += 4.0f; };
+    camera.OnProgress = [](TGLBaseSceneObject& self, double, double) { self.Position.x += 4.0f; };
+    scene.Progress(0.1, 0.1);
+    EXPECT_EQ(camera.ViewMatrix(1.0f), camera.ViewMatrix());
+    // Half way both moved 2 along x: the view is the one of an eye at x = 2
+    // looking straight at the target.
+    const glm::mat4 half = camera.ViewMatrix(0.5f);
+    ExpectNear(glm::vec3(half * glm::vec4(2, 0, 0, 1)), {0, 0, -10});
 }
 
 }  // namespace

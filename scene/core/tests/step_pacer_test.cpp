@@ -61,6 +61,32 @@ TEST(StepPacer, TimeUntilTheNextStep) {
     EXPECT_EQ(pacer.UntilNextStep(At(1.03)), Clock::duration::zero());
 }
 
+TEST(StepPacer, BlendIsHowFarRealTimeWentTowardsTheNextStep) {
+    TStepPacer pacer(0.02);
+    EXPECT_EQ(pacer.Blend(At(0.0)), 1.0f);  // nothing stepped yet: the state as it is
+    pacer.StepsDue(At(1.0));
+    EXPECT_NEAR(pacer.Blend(At(1.0)), 0.0f, 1e-6f);
+    EXPECT_NEAR(pacer.Blend(At(1.005)), 0.25f, 1e-4f);
+    pacer.StepsDue(At(1.035));  // one step, 0.015 s carried
+    EXPECT_NEAR(pacer.Blend(At(1.035)), 0.75f, 1e-4f);
+    EXPECT_EQ(pacer.Blend(At(1.5)), 1.0f);  // a late frame shows the last step's state
+}
+
+TEST(StepPacer, FramesAreCappedAndTheLoopWakesForAStepOrAFrame) {
+    TStepPacer pacer(0.02);
+    const double frame = 1.0 / TStepPacer::kMaxFramesPerSecond;
+    pacer.StepsDue(At(1.0));
+    EXPECT_TRUE(pacer.FrameDue(At(1.0)));
+    pacer.FrameDrawn(At(1.0));
+    EXPECT_FALSE(pacer.FrameDue(At(1.0 + frame / 2)));
+    EXPECT_TRUE(pacer.FrameDue(At(1.0 + frame * 1.001)));
+    // Asleep until the next frame, which comes before the next step.
+    EXPECT_NEAR(std::chrono::duration<double>(pacer.NextWake(At(1.001)) - At(1.0)).count(), frame, 1e-6);
+    // Late in the step the next step comes first.
+    pacer.FrameDrawn(At(1.019));
+    EXPECT_NEAR(std::chrono::duration<double>(pacer.NextWake(At(1.0195)) - At(1.0)).count(), 0.02, 1e-6);
+}
+
 TEST(StepPacer, RejectsStepsThatCannotPace) {
     EXPECT_THROW(TStepPacer(0.0), std::invalid_argument);
     EXPECT_THROW(TStepPacer(-0.02), std::invalid_argument);

@@ -134,18 +134,31 @@ const formats::Image& TGLPerlinPFXManager::SpriteImage() {
 
 std::vector<TParticleRef> BackToFrontOrder(const std::vector<TGLParticleFXManager*>& managers,
                                            const TMatrix& viewMatrix) {
-    std::vector<std::pair<float, TParticleRef>> keyed;
+    TParticleOrder scratch;
+    BackToFrontOrder(managers, viewMatrix, scratch);
+    return std::move(scratch.order);
+}
+
+const std::vector<TParticleRef>& BackToFrontOrder(const std::vector<TGLParticleFXManager*>& managers,
+                                                  const TMatrix& viewMatrix, TParticleOrder& scratch) {
+    auto& keyed = scratch.keyed;
+    keyed.clear();
     for (std::size_t m = 0; m < managers.size(); ++m) {
         const auto& particles = managers[m]->Particles();
         for (std::size_t p = 0; p < particles.size(); ++p)
             keyed.push_back({(viewMatrix * glm::vec4(particles[p].Position, 1.0f)).z, {m, p}});
     }
-    // Eye space looks down -z: the most negative z is the farthest.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<TParticleRef> order;
-    order.reserve(keyed.size());
-    for (const auto& entry : keyed) order.push_back(entry.second);
-    return order;
+    // Eye space looks down -z: the most negative z is the farthest. The
+    // entries were made in manager, then particle order, which breaks ties
+    // (a stable sort would need a buffer every frame).
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.second.manager != b.second.manager) return a.second.manager < b.second.manager;
+        return a.second.particle < b.second.particle;
+    });
+    scratch.order.clear();
+    for (const auto& entry : keyed) scratch.order.push_back(entry.second);
+    return scratch.order;
 }
 
 // --- renderer object ---

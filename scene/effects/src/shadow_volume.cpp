@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -56,26 +57,41 @@ TVector LightVector(const TGLLightSource& light) {
 }
 
 std::vector<TAffineVector> CurrentVertices(const TGLBaseMesh& owner, const TMeshObject& mesh) {
+    std::vector<TAffineVector> scratch;
+    return CurrentVertices(owner, mesh, scratch);
+}
+
+const std::vector<TAffineVector>& CurrentVertices(const TGLBaseMesh& owner, const TMeshObject& mesh,
+                                                  std::vector<TAffineVector>& scratch, float blend) {
     const auto* actor = dynamic_cast<const TGLActor*>(&owner);
     const int frames = static_cast<int>(mesh.MorphTargets.size());
     if (!actor || frames <= 1) return mesh.Vertices;
-    const int a = std::clamp(actor->CurrentFrame(), 0, frames - 1);
-    const int b = std::clamp(actor->NextFrameIndex(), 0, frames - 1);
-    const float t = std::clamp(actor->CurrentFrameDelta(), 0.0f, 1.0f);
+    const TActorPose pose = actor->DrawnPose(blend);
+    const int a = std::clamp(pose.frame, 0, frames - 1);
+    const int b = std::clamp(pose.next, 0, frames - 1);
+    const float t = std::clamp(pose.delta, 0.0f, 1.0f);
     const auto& fa = mesh.MorphTargets[static_cast<std::size_t>(a)].Vertices;
     const auto& fb = mesh.MorphTargets[static_cast<std::size_t>(b)].Vertices;
-    std::vector<TAffineVector> result = mesh.Vertices;
-    const std::size_t n = std::min({result.size(), fa.size(), fb.size()});
-    for (std::size_t i = 0; i < n; ++i) result[i] = fa[i] + (fb[i] - fa[i]) * t;
-    return result;
+    scratch.assign(mesh.Vertices.begin(), mesh.Vertices.end());
+    const std::size_t n = std::min({scratch.size(), fa.size(), fb.size()});
+    for (std::size_t i = 0; i < n; ++i) scratch[i] = fa[i] + (fb[i] - fa[i]) * t;
+    return scratch;
 }
 
 std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connectivity,
                                                 const std::vector<TAffineVector>& vertices, const TVector& light) {
+    TSilhouetteScratch scratch;
+    SilhouetteEdges(connectivity, vertices, light, scratch);
+    return std::move(scratch.segments);
+}
+
+void SilhouetteEdges(const TMeshConnectivity& connectivity, const std::vector<TAffineVector>& vertices,
+                     const TVector& light, TSilhouetteScratch& out) {
     const std::size_t vertexCount = vertices.size();
     auto valid = [&](int index) { return index >= 0 && static_cast<std::size_t>(index) < vertexCount; };
     // Which faces see the light; degenerate or broken faces see nothing.
-    std::vector<signed char> lit(connectivity.faces.size(), 0);
+    std::vector<signed char>& lit = out.lit;
+    lit.assign(connectivity.faces.size(), 0);
     for (std::size_t f = 0; f < connectivity.faces.size(); ++f) {
         const auto& face = connectivity.faces[f];
         if (!valid(face[0]) || !valid(face[1]) || !valid(face[2])) continue;
@@ -89,7 +105,8 @@ std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connect
     auto isLit = [&](int face) {
         return face >= 0 && static_cast<std::size_t>(face) < lit.size() && lit[static_cast<std::size_t>(face)];
     };
-    std::vector<TSilhouetteSegment> result;
+    std::vector<TSilhouetteSegment>& result = out.segments;
+    result.clear();
     for (const TSilhouetteEdge& edge : connectivity.edges) {
         if (!valid(edge.vertexA) || !valid(edge.vertexB)) continue;
         const bool a = isLit(edge.faceA), b = isLit(edge.faceB);
@@ -101,7 +118,6 @@ std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connect
         else if (b && !a)
             result.push_back({vb, va});
     }
-    return result;
 }
 
 TSideQuad ExtrudeSide(const TSilhouetteSegment& edge, const TVector& light) {

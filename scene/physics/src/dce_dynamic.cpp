@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -45,6 +46,46 @@ glm::vec3 worldNormal(const glm::vec3& ellipsoidNormal, const glm::vec3& radii) 
 
 float nonNegative(float value) { return std::isfinite(value) ? std::max(0.0f, value) : 0.0f; }
 
+// The contact lists of the moves under way, kept from step to step so that
+// a move allocates nothing. A move's event handlers may move another body,
+// whose move takes the next slot.
+// More than a move's contact budget (recursion limit plus touches).
+constexpr std::size_t kContactRoom = 64;
+
+struct MoveStorage {
+    std::vector<Contact> contacts;
+    std::vector<detail::Obstacle> touched;
+};
+
+class MoveSlot {
+public:
+    MoveSlot() {
+        if (slots_.size() <= depth_) {
+            slots_.push_back(std::make_unique<MoveStorage>());
+            slots_.back()->contacts.reserve(kContactRoom);
+            slots_.back()->touched.reserve(kContactRoom);
+        }
+        storage_ = slots_[depth_++].get();
+        storage_->contacts.clear();
+        storage_->touched.clear();
+    }
+    ~MoveSlot() {
+        storage_->touched.clear();  // lets go of the obstacles' life tokens
+        --depth_;
+    }
+    MoveSlot(const MoveSlot&) = delete;
+    MoveSlot& operator=(const MoveSlot&) = delete;
+    MoveStorage& operator*() const { return *storage_; }
+
+private:
+    static thread_local std::vector<std::unique_ptr<MoveStorage>> slots_;
+    static thread_local std::size_t depth_;
+    MoveStorage* storage_;
+};
+
+thread_local std::vector<std::unique_ptr<MoveStorage>> MoveSlot::slots_;
+thread_local std::size_t MoveSlot::depth_ = 0;
+
 }  // namespace
 
 TGLDCEDynamic::TGLDCEDynamic(PhysicsOwner& owner) : owner_(&owner) {}
@@ -84,8 +125,8 @@ void TGLDCEDynamic::DoProgress(double deltaTime) {
 struct TGLDCEDynamic::MoveState {
     detail::Frame frame;
     detail::CollisionScene& scene;
-    std::vector<Contact> contacts;
-    std::vector<detail::Obstacle> touched;  // copied out of the scene for the events
+    std::vector<Contact>& contacts;
+    std::vector<detail::Obstacle>& touched;  // copied out of the scene for the events
     bool blockedAbove = false;
 };
 
@@ -107,7 +148,8 @@ void TGLDCEDynamic::Move(double deltaTime, int& budget) {
     const glm::vec3 radii = detail::safeRadii(Size);
     const glm::vec3 reach =
         radii * (1.0f + kGroundProbe + 2.0f * kVeryClose) + glm::vec3(glm::length(displacement)) + 1e-3f;
-    MoveState state{detail::Frame{start, radii}, manager_->scratch(), {}, {}, false};
+    const MoveSlot slot;
+    MoveState state{detail::Frame{start, radii}, manager_->scratch(), (*slot).contacts, (*slot).touched, false};
     manager_->moving_ = true;
     detail::gatherCollisionScene(*manager_, *this, state.frame, Aabb{start - reach, start + reach}, state.scene);
     glm::vec3 end = resolve(state, displacement, budget);

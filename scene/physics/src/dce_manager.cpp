@@ -16,7 +16,14 @@ bool layersMeet(TDCECollisionSelect rule, int layerA, int layerB) {
     return false;
 }
 
-TGLDCEManager::TGLDCEManager() : scratch_(std::make_unique<detail::CollisionScene>()) {}
+TGLDCEManager::TGLDCEManager() : scratch_(std::make_unique<detail::CollisionScene>()) {
+    // Room for what a move usually reaches, so that play does not grow it
+    // step by step (it still grows, once, where a move reaches more).
+    scratch_->obstacles.reserve(64);
+    scratch_->triangles.reserve(1024);
+    scratch_->ellipsoids.reserve(64);
+    scratch_->indices.reserve(1024);
+}
 
 TGLDCEManager::~TGLDCEManager() {
     for (TGLDCEStatic* body : statics_) body->manager_ = nullptr;

@@ -95,15 +95,14 @@ void Renderer::Render(TGLScene& scene, const TGLCamera* camera, int width, int h
     ++d.frame;
     d.triangles = 0;
     d.options = options;
-    d.libraryIndex.clear();
     d.rci = TRenderContextInfo{};
     d.rci.viewWidth = width;
     d.rci.viewHeight = height;
     if (camera) {
-        d.rci.viewMatrix = camera->ViewMatrix();
+        d.rci.viewMatrix = camera->ViewMatrix(options.blend);
         d.rci.projectionMatrix = camera->ProjectionMatrix(width, height);
-        d.rci.cameraPosition = camera->AbsolutePosition();
-        d.rci.frustum = camera->Frustum(width, height);
+        d.rci.cameraPosition = glm::vec3(camera->DrawnAbsoluteMatrix(options.blend)[3]);
+        d.rci.frustum = camera->Frustum(width, height, options.blend);
     } else {
         d.rci.frustum = TFrustum::FromMatrix(TMatrix(1.0f));
     }
@@ -132,7 +131,7 @@ void Renderer::RenderChildren(TGLBaseSceneObject& object, const TMatrix& world) 
 void Renderer::RenderObject(TGLBaseSceneObject& object, const TMatrix& parentWorld) {
     if (!object.Visible) return;
     Impl& d = *impl_;
-    const TMatrix world = parentWorld * object.LocalMatrix();
+    const TMatrix world = parentWorld * object.DrawnLocalMatrix(d.options.blend);
     auto& custom = CustomRenderers();
     if (auto it = custom.find(std::type_index(typeid(object))); it != custom.end()) {
         it->second(object, world, *this);  // draws its children itself if it wants them
@@ -163,7 +162,8 @@ void Renderer::RenderObject(TGLBaseSceneObject& object, const TMatrix& parentWor
         if (master && d.proxyDepth < 8) {
             ++d.proxyDepth;
             // The master drawn with its own transformation inside the proxy's.
-            const TMatrix masterWorld = proxy->ProxyOptions.pooTransformation ? world * master->LocalMatrix() : world;
+            const TMatrix masterWorld =
+                proxy->ProxyOptions.pooTransformation ? world * master->DrawnLocalMatrix(d.options.blend) : world;
             if (auto* masterMesh = dynamic_cast<TGLBaseMesh*>(master))
                 d.DrawMesh(*masterMesh, masterWorld);
             else if (auto* masterSprite = dynamic_cast<TGLSprite*>(master))

@@ -25,12 +25,8 @@ void Renderer::Impl::EndHud() {
 }
 
 void Renderer::Impl::DrawHudSprite(TGLHUDSprite& sprite, const TMatrix& world) {
-    TGLMaterial material;
-    material.Assign(Effective(sprite.Material));
-    material.FaceCulling = fcNoCull;
-    material.MaterialOptions.moNoLighting = true;
     BeginHud();
-    ApplyMaterial(material, sprite.NoZWrite, nullptr);
+    ApplyMaterial(Effective(sprite.Material), sprite.NoZWrite, nullptr, 1.0f, true);
     const glm::vec2 centre(world[3].x, world[3].y);
     const float angle = glm::radians(sprite.Rotation), c = std::cos(angle), s = std::sin(angle);
     const glm::vec2 rx = glm::vec2(c, s) * (sprite.Width * 0.5f * world[0].x);
@@ -39,7 +35,7 @@ void Renderer::Impl::DrawHudSprite(TGLHUDSprite& sprite, const TMatrix& world) {
     const glm::vec3 corners[4] = {glm::vec3(centre - rx + ry, 0), glm::vec3(centre + rx + ry, 0),
                                   glm::vec3(centre + rx - ry, 0), glm::vec3(centre - rx - ry, 0)};
     const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    std::vector<StreamVertex> v;
+    std::vector<StreamVertex>& v = NewStream();
     PushQuad(v, corners, uvs, {0, 0, 1}, glm::vec4(1.0f));
     DrawStream(v, GL_TRIANGLES);
     EndHud();
@@ -61,7 +57,7 @@ void Renderer::Impl::DrawHudText(TGLHUDText& text, const TMatrix& world) {
     glUniform1f(program->Uniform("uAlpha"), 1.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas->Texture());
-    std::vector<StreamVertex> v;
+    std::vector<StreamVertex>& v = NewStream();
     float y = world[3].y;
     std::size_t lineStart = 0;
     while (lineStart <= text.Text.size()) {

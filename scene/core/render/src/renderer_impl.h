@@ -109,10 +109,24 @@ struct Renderer::Impl {
     TMatrix viewProjection{1.0f};
     int proxyDepth = 0;
     bool cullObjects = false;
-    // Lower-cased names -> materials, per library, rebuilt every frame.
-    std::map<const TGLMaterialLibrary*, std::unordered_map<std::string, const TGLLibMaterial*>> libraryIndex;
+    // A library's materials by lower-cased name, sorted (the first of a name
+    // first), and the library as it was when they were taken: checked once a
+    // frame and taken again only when the library has changed.
+    struct LibraryIndex {
+        std::vector<std::pair<const TGLLibMaterial*, std::string>> taken;
+        std::vector<std::pair<std::string, const TGLLibMaterial*>> byName;
+        long long checkedFrame = -1;
+    };
+    std::map<const TGLMaterialLibrary*, LibraryIndex> libraryIndex;
     std::map<const void*, std::shared_ptr<void>> extensionData;
     std::vector<std::pair<std::size_t, MeshEntry::Range>> drawItems;  // reused by DrawMesh
+    // Storage kept from frame to frame, so drawing a frame allocates nothing.
+    std::vector<StreamVertex> streamVertices;
+    std::vector<glm::vec3> morphPositions, morphNormals;
+    TBSPMeshObject::TOrderScratch bspOrder;
+    std::vector<const TGLLightSource*> lightsFound;
+    std::vector<std::pair<float, std::size_t>> lightOrder;  // distance, then scene order
+    TGLMaterial skyMaterial;
 
     Impl();
     ~Impl();
@@ -126,19 +140,29 @@ struct Renderer::Impl {
 
     // --- materials, lights and shader variants ---
     const TGLLibMaterial* FindLibMaterial(const TGLMaterialLibrary* library, const std::string& name);
+    static bool IndexCurrent(const LibraryIndex& index, const TGLMaterialLibrary& library);
+    static void TakeIndex(LibraryIndex& index, const TGLMaterialLibrary& library);
     const TGLMaterial& Effective(const TGLMaterial& own);
     void SetMatrices(const TMatrix& model);
     void UploadMatrices();
     void SetViewProjection(const TMatrix& vp);
     void UploadLights();
     void UseVariant(int features, bool force = false);
-    void ApplyMaterial(const TGLMaterial& material, bool noZWrite, const TGLTexture* lightmap, float alpha = 1.0f);
+    // headUp: drawn over the picture, neither culled nor lit whatever the material says.
+    void ApplyMaterial(const TGLMaterial& material, bool noZWrite, const TGLTexture* lightmap, float alpha = 1.0f,
+                       bool headUp = false);
     void CollectLights(TGLBaseSceneObject& object, std::vector<const TGLLightSource*>& lights);
     void SetLights(TGLScene& scene);
+    glm::vec3 LightPosition(const TGLLightSource& light) const;  // as this picture shows it
     void BindProgram();
 
     // --- streamed geometry ---
     void DrawStream(const std::vector<StreamVertex>& vertices, GLenum mode);
+    // The streamed vertices' storage, emptied.
+    std::vector<StreamVertex>& NewStream() {
+        streamVertices.clear();
+        return streamVertices;
+    }
     static void PushQuad(std::vector<StreamVertex>& out, const glm::vec3 corners[4], const glm::vec2 uvs[4],
                          const glm::vec3& normal, const glm::vec4& colour);
 

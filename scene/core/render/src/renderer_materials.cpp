@@ -14,15 +14,54 @@
 
 namespace scene::render {
 
+namespace {
+
+// Orders a lower-cased name before a name in any case.
+bool LowerBefore(std::string_view lower, std::string_view name) {
+    const std::size_t n = std::min(lower.size(), name.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char b = common::LowerAscii(name[i]);
+        if (lower[i] != b) return static_cast<unsigned char>(lower[i]) < static_cast<unsigned char>(b);
+    }
+    return lower.size() < name.size();
+}
+
+}  // namespace
+
+bool Renderer::Impl::IndexCurrent(const LibraryIndex& index, const TGLMaterialLibrary& library) {
+    if (index.taken.size() != static_cast<std::size_t>(library.Count())) return false;
+    for (int i = 0; i < library.Count(); ++i) {
+        const auto& [material, name] = index.taken[static_cast<std::size_t>(i)];
+        if (material != &library.Materials(i) || name != material->Name) return false;
+    }
+    return true;
+}
+
+void Renderer::Impl::TakeIndex(LibraryIndex& index, const TGLMaterialLibrary& library) {
+    index.taken.clear();
+    index.byName.clear();
+    for (int i = 0; i < library.Count(); ++i) {
+        const TGLLibMaterial& material = library.Materials(i);
+        index.taken.emplace_back(&material, material.Name);
+        index.byName.emplace_back(common::ToLowerAscii(material.Name), &material);
+    }
+    // Stable: of two materials with one name, the library's first stays first.
+    std::stable_sort(index.byName.begin(), index.byName.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 const TGLLibMaterial* Renderer::Impl::FindLibMaterial(const TGLMaterialLibrary* library, const std::string& name) {
     if (!library || name.empty()) return nullptr;
-    auto [it, created] = libraryIndex.try_emplace(library);
-    if (created)
-        for (int i = library->Count() - 1; i >= 0; --i) {  // the first of a name wins
-            it->second[common::ToLowerAscii(library->Materials(i).Name)] = &library->Materials(i);
-        }
-    auto found = it->second.find(common::ToLowerAscii(name));
-    return found == it->second.end() ? nullptr : found->second;
+    LibraryIndex& index = libraryIndex[library];
+    if (index.checkedFrame != frame) {
+        if (!IndexCurrent(index, *library)) TakeIndex(index, *library);
+        index.checkedFrame = frame;
+    }
+    const auto found =
+        std::lower_bound(index.byName.begin(), index.byName.end(), name,
+                         [](const auto& entry, const std::string& n) { return LowerBefore(entry.first, n); });
+    if (found == index.byName.end() || !common::EqualsIgnoreCase(found->first, name)) return nullptr;
+    return found->second;
 }
 
 const TGLMaterial& Renderer::Impl::Effective(const TGLMaterial& own) {
@@ -91,8 +130,8 @@ void Renderer::Impl::UseVariant(int features, bool force) {
 }
 
 // noZWrite: the object's own switch. lightmap may be null.
-void Renderer::Impl::ApplyMaterial(const TGLMaterial& material, bool noZWrite, const TGLTexture* lightmap,
-                                   float alpha) {
+void Renderer::Impl::ApplyMaterial(const TGLMaterial& material, bool noZWrite, const TGLTexture* lightmap, float alpha,
+                                   bool headUp) {
     switch (material.BlendingMode) {
         case bmTransparency:
             glEnable(GL_BLEND);
@@ -110,12 +149,12 @@ void Renderer::Impl::ApplyMaterial(const TGLMaterial& material, bool noZWrite, c
     }
     glDepthMask(noZWrite ? GL_FALSE : GL_TRUE);
     const bool cull =
-        material.FaceCulling == fcCull || (material.FaceCulling == fcBufferDefault && options.faceCulling);
+        !headUp && (material.FaceCulling == fcCull || (material.FaceCulling == fcBufferDefault && options.faceCulling));
     if (cull)
         glEnable(GL_CULL_FACE);
     else
         glDisable(GL_CULL_FACE);
-    const bool lighting = options.lighting && !material.MaterialOptions.moNoLighting;
+    const bool lighting = options.lighting && !material.MaterialOptions.moNoLighting && !headUp;
     // Both looked up (and maybe uploaded) before binding: an upload binds.
     const GLuint texture = material.Texture.Disabled ? 0 : TextureFor(material.Texture);
     const GLuint lightmapTexture = lightmap ? TextureFor(*lightmap) : 0;
@@ -142,19 +181,26 @@ void Renderer::Impl::CollectLights(TGLBaseSceneObject& object, std::vector<const
     for (int i = 0; i < object.Count(); ++i) CollectLights(object.Children(i), lights);
 }
 
+glm::vec3 Renderer::Impl::LightPosition(const TGLLightSource& light) const {
+    return glm::vec3(light.DrawnAbsoluteMatrix(options.blend)[3]);
+}
+
 void Renderer::Impl::SetLights(TGLScene& scene) {
-    std::vector<const TGLLightSource*> lights;
+    std::vector<const TGLLightSource*>& lights = lightsFound;
+    lights.clear();
     CollectLights(scene.Objects(), lights);
-    std::vector<std::pair<float, const TGLLightSource*>> byDistance;
-    for (const TGLLightSource* light : lights)
-        byDistance.emplace_back(glm::length(light->AbsolutePosition() - rci.cameraPosition), light);
-    std::stable_sort(byDistance.begin(), byDistance.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Nearest first; of two as near, the first in the scene (std::sort with
+    // the scene order as the tie-break needs no buffer, unlike stable_sort).
+    std::vector<std::pair<float, std::size_t>>& byDistance = lightOrder;
+    byDistance.clear();
+    for (std::size_t i = 0; i < lights.size(); ++i)
+        byDistance.emplace_back(glm::length(LightPosition(*lights[i]) - rci.cameraPosition), i);
+    std::sort(byDistance.begin(), byDistance.end());
     lightCount = std::min<int>(kMaxLights, static_cast<int>(byDistance.size()));
     for (int i = 0; i < lightCount; ++i) {
-        const TGLLightSource& light = *byDistance[static_cast<std::size_t>(i)].second;
+        const TGLLightSource& light = *lights[byDistance[static_cast<std::size_t>(i)].second];
         lightUniforms[static_cast<std::size_t>(i)] = {
-            light.AbsolutePosition(),
+            LightPosition(light),
             light.Ambient,
             light.Diffuse,
             {light.ConstAttenuation, light.LinearAttenuation, light.QuadraticAttenuation}};

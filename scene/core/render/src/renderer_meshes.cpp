@@ -139,7 +139,10 @@ void Renderer::Impl::Morph(MeshEntry& entry, const TMeshObject& mesh, int a, int
     const TMeshMorphTarget& fa = mesh.MorphTargets[static_cast<std::size_t>(a)];
     const TMeshMorphTarget& fb = mesh.MorphTargets[static_cast<std::size_t>(b)];
     const std::size_t n = std::min({mesh.Vertices.size(), fa.Vertices.size(), fb.Vertices.size()});
-    std::vector<glm::vec3> positions(n), normals(n);
+    std::vector<glm::vec3>& positions = morphPositions;
+    std::vector<glm::vec3>& normals = morphNormals;
+    positions.resize(n);
+    normals.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         positions[i] = fa.Vertices[i] + (fb.Vertices[i] - fa.Vertices[i]) * t;
         const glm::vec3 na = i < fa.Normals.size() ? fa.Normals[i] : glm::vec3(0, 0, 1);
@@ -162,7 +165,10 @@ void Renderer::Impl::DrawMesh(TGLBaseMesh& owner, const TMatrix& world) {
         if (cullObjects &&
             !rci.frustum.SphereInside(glm::vec3(world * glm::vec4(entry.centre, 1.0f)), entry.radius * MaxScale(world)))
             continue;
-        if (actor) Morph(entry, mesh, actor->CurrentFrame(), actor->NextFrameIndex(), actor->CurrentFrameDelta());
+        if (actor) {
+            const TActorPose pose = actor->DrawnPose(options.blend);
+            Morph(entry, mesh, pose.frame, pose.next, pose.delta);
+        }
         SetMatrices(world);
         glBindVertexArray(entry.vao);
         auto materialOf = [&](const TFGVertexIndexList& group) {
@@ -190,7 +196,7 @@ void Renderer::Impl::DrawMesh(TGLBaseMesh& owner, const TMatrix& world) {
             const std::size_t groupCount = std::min(entry.groups.size(), mesh.FaceGroups.size());
             if (const auto* bsp = dynamic_cast<const TBSPMeshObject*>(&mesh)) {
                 const glm::vec3 eye = glm::vec3(glm::inverse(world) * glm::vec4(rci.cameraPosition, 1.0f));
-                for (int g : bsp->BackToFrontOrder(eye))
+                for (int g : bsp->BackToFrontOrder(eye, bspOrder))
                     if (static_cast<std::size_t>(g) < groupCount)
                         drawItems.emplace_back(static_cast<std::size_t>(g), entry.groups[static_cast<std::size_t>(g)]);
             } else {

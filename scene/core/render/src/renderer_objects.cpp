@@ -17,7 +17,7 @@ void Renderer::Impl::DrawPlane(TGLPlane& plane, const TMatrix& world) {
     const float w = plane.Width * 0.5f, h = plane.Height * 0.5f;
     const glm::vec3 corners[4] = {{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}};
     const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    std::vector<StreamVertex> v;
+    std::vector<StreamVertex>& v = NewStream();
     PushQuad(v, corners, uvs, {0, 0, 1}, glm::vec4(1.0f));
     DrawStream(v, GL_TRIANGLES);
 }
@@ -35,7 +35,7 @@ void Renderer::Impl::DrawBillboard(const TMatrix& world, float width, float heig
     const glm::vec3 corners[4] = {centre - rx - ry, centre + rx - ry, centre + rx + ry, centre - rx + ry};
     const glm::vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
     SetMatrices(TMatrix(1.0f));
-    std::vector<StreamVertex> v;
+    std::vector<StreamVertex>& v = NewStream();
     PushQuad(v, corners, uvs, glm::normalize(rci.cameraPosition - centre + glm::vec3(0, 0, 1e-6f)), glm::vec4(1.0f));
     const GLboolean cull = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
@@ -83,14 +83,14 @@ void Renderer::Impl::DrawSkyDome(TGLSkyDome& dome, const TMatrix& world) {
     TMatrix view = rci.viewMatrix;
     view[3] = glm::vec4(0, 0, 0, 1);
     SetViewProjection(rci.projectionMatrix * view);
-    TGLMaterial plain;
+    TGLMaterial& plain = skyMaterial;
     plain.FrontProperties.Diffuse = glm::vec4(1.0f);
     plain.MaterialOptions.moNoLighting = true;
     plain.FaceCulling = fcNoCull;
     ApplyMaterial(plain, true, nullptr);
     glDisable(GL_DEPTH_TEST);
     SetMatrices(TMatrix(glm::mat4(rotation)));
-    std::vector<StreamVertex> v;
+    std::vector<StreamVertex>& v = NewStream();
     // The dome's horizon circles its left and up axes; its pole lies on its
     // direction axis, so pitching it by 90 degrees stands it upright.
     auto point = [](float elevation, float azimuth) {

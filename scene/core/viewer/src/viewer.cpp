@@ -277,7 +277,7 @@ void TGLViewer::AimWithPads() {
 
 long long TGLViewer::TexturesUploaded() const { return impl_->renderer ? impl_->renderer->TexturesUploaded() : 0; }
 
-void TGLViewer::Render() {
+void TGLViewer::Render(float blend) {
     if (!Scene) return;
     if (impl_->window) SDL_GL_MakeCurrent(impl_->window, impl_->glContext);
     impl_->target->Bind();
@@ -287,6 +287,7 @@ void TGLViewer::Render() {
     options.ambient = Buffer.AmbientColor;
     options.clearColour = Buffer.ClearColour;
     options.faceCulling = Buffer.FaceCulling;
+    options.blend = blend;
     impl_->renderer->Render(*Scene, Camera, width_, height_, options);
     Scene->EmptyGraveyard();
     Buffer.CountFrame();

@@ -94,12 +94,11 @@ void EffectsGl::Use(const TMatrix& viewProjection, GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-void EffectsGl::Draw(const std::vector<EffectVertex>& vertices) {
+void EffectsGl::Draw(std::span<const EffectVertex> vertices) {
     if (vertices.empty()) return;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(EffectVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     glBindVertexArray(0);
 }

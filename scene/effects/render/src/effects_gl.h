@@ -3,6 +3,7 @@
 // positions, texture coordinates, colours) with and without a texture, a
 // streamed vertex buffer and the particle textures.
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
 
     // Texture 0: plain vertex colours.
     void Use(const TMatrix& viewProjection, GLuint texture);
-    void Draw(const std::vector<EffectVertex>& vertices);
+    void Draw(std::span<const EffectVertex> vertices);
     // A texture for a picture version, uploaded once.
     GLuint Texture(std::uint64_t version, int width, int height, const std::uint8_t* rgba);
 

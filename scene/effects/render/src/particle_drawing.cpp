@@ -40,7 +40,8 @@ void DrawParticleRenderer(TGLBaseSceneObject& object, const TMatrix& world, rend
     auto& fx = static_cast<TGLParticleFXRenderer&>(object);
     const TRenderContextInfo& rci = renderer.Context();
     const TMatrix& view = rci.viewMatrix;
-    const std::vector<TParticleRef> order = BackToFrontOrder(fx.Managers(), view);
+    thread_local TParticleOrder orderScratch;  // storage kept from frame to frame
+    const std::vector<TParticleRef>& order = BackToFrontOrder(fx.Managers(), view, orderScratch);
     if (!order.empty()) {
         EffectsGl& gl = EffectsGl::For(renderer);
         const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
@@ -53,7 +54,8 @@ void DrawParticleRenderer(TGLBaseSceneObject& object, const TMatrix& world, rend
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
-        std::vector<EffectVertex> batch;
+        thread_local std::vector<EffectVertex> batch;  // storage kept from frame to frame
+        batch.clear();
         TGLParticleFXManager* batchManager = nullptr;
         auto flush = [&] {
             if (!batchManager || batch.empty()) return;

@@ -51,16 +51,31 @@ void AppendSide(const TSideQuad& quad, const SideLimits& limits, std::vector<Eff
     for (int i = 1; i + 1 < count; ++i) out.insert(out.end(), {{clipped[0]}, {clipped[i]}, {clipped[i + 1]}});
 }
 
+// Working storage of the volumes, kept from frame to frame, with room made
+// at once for large volumes, so that a volume growing (a jump lengthens the
+// silhouette seen) does not grow it in play.
+struct VolumeScratch {
+    VolumeScratch() {
+        vertices.reserve(4096);
+        edges.lit.reserve(8192);
+        edges.segments.reserve(4096);
+        triangles.reserve(16384);
+    }
+    std::vector<TAffineVector> vertices;
+    TSilhouetteScratch edges;
+    std::vector<EffectVertex> triangles;
+};
+
 // World-space volume triangles of every casting occluder for one light,
-// into out (emptied first, its storage kept from frame to frame).
+// into out (emptied first).
 void VolumeTriangles(const TGLShadowVolume& volume, const TGLShadowVolumeLight& entry, const TGLLightSource& light,
-                     const SideLimits& limits, std::vector<EffectVertex>& out) {
+                     const SideLimits& limits, float blend, VolumeScratch& scratch, std::vector<EffectVertex>& out) {
     out.clear();
     const TVector lightWorld = LightVector(light);
     for (const TGLShadowVolumeCaster& caster : volume.Occluders) {
         if (!CasterCasts(caster)) continue;
         TGLBaseMesh& mesh = *caster.Caster.get();
-        const TMatrix world = mesh.AbsoluteMatrix();
+        const TMatrix world = mesh.DrawnAbsoluteMatrix(blend);
         if (lightWorld.w != 0.0f) {
             const TAffineVector at(world[3]);
             if (!WithinRadius(caster.EffectiveRadius, at, TAffineVector(lightWorld)) ||
@@ -71,9 +86,10 @@ void VolumeTriangles(const TGLShadowVolume& volume, const TGLShadowVolumeLight& 
         const auto& connectivity = mesh.Connectivity();
         const int count = std::min(mesh.MeshObjects.Count(), static_cast<int>(connectivity.size()));
         for (int i = 0; i < count; ++i) {
-            const std::vector<TAffineVector> vertices = CurrentVertices(mesh, mesh.MeshObjects[i]);
-            const auto edges = SilhouetteEdges(connectivity[static_cast<std::size_t>(i)], vertices, lightLocal);
-            for (const TSilhouetteSegment& edge : edges) {
+            const std::vector<TAffineVector>& vertices =
+                CurrentVertices(mesh, mesh.MeshObjects[i], scratch.vertices, blend);
+            SilhouetteEdges(connectivity[static_cast<std::size_t>(i)], vertices, lightLocal, scratch.edges);
+            for (const TSilhouetteSegment& edge : scratch.edges.segments) {
                 TSideQuad quad = ExtrudeSide(edge, lightLocal);
                 for (TVector& corner : quad) corner = world * corner;
                 AppendSide(quad, limits, out);
@@ -86,7 +102,8 @@ void Darken(EffectsGl& gl, const TColorVector& colour) {
     gl.Use(TMatrix(1.0f), 0);
     const EffectVertex a{{-1, -1, 0, 1}, {}, colour}, b{{1, -1, 0, 1}, {}, colour};
     const EffectVertex c{{1, 1, 0, 1}, {}, colour}, d{{-1, 1, 0, 1}, {}, colour};
-    gl.Draw({a, b, c, a, c, d});
+    const EffectVertex quad[] = {a, b, c, a, c, d};
+    gl.Draw(quad);
 }
 
 }  // namespace
@@ -119,8 +136,9 @@ void DrawShadowVolume(TGLBaseSceneObject& object, const TMatrix& world, render::
     for (const TGLShadowVolumeLight& entry : volume.Lights) {
         const TGLLightSource* light = entry.LightSource.get();
         if (!light || !light->Shining) continue;
-        thread_local std::vector<EffectVertex> triangles;  // storage kept from frame to frame
-        VolumeTriangles(volume, entry, *light, limits, triangles);
+        thread_local VolumeScratch scratch;
+        std::vector<EffectVertex>& triangles = scratch.triangles;
+        VolumeTriangles(volume, entry, *light, limits, renderer.Options().blend, scratch, triangles);
         if (triangles.empty()) continue;
         // The stencil clear and the darkening layer cost a pass over every
         // pixel they cover: keep them to the volumes' own screen rectangle.

@@ -21,6 +21,13 @@ struct TActorAnimation {
 class TGLActor;
 using TGLActorEvent = std::function<void(TGLActor& sender)>;
 
+// A pose to draw: frame blended towards next by delta (0 to 1).
+struct TActorPose {
+    int frame = 0;
+    int next = 0;
+    float delta = 0.0f;
+};
+
 class TGLActor : public TGLBaseMesh {
 public:
     std::vector<TActorAnimation> Animations;
@@ -48,6 +55,11 @@ public:
     // The frame that follows the current one in this mode (the new
     // animation's first frame while a smoothed switch is under way).
     int NextFrameIndex() const;
+    // The pose a picture between two steps shows (see DrawnLocalMatrix):
+    // blend 1 is the pose now, blend 0 the pose before the last step; a
+    // pose that moved on by one frame in between carries on through it, a
+    // switch of animation shows the pose now.
+    TActorPose DrawnPose(float blend) const;
 
     // Switches to a named animation (any case); an unknown name changes
     // nothing. With smoothing the pose blends from the current frame into the
@@ -59,6 +71,7 @@ public:
 
 protected:
     void DoOwnProgress(const TProgressTimes& times) override;
+    void KeepOwnStepState() override;
 
 private:
     void StepFrame();
@@ -71,6 +84,8 @@ private:
     int currentAnimation_ = -1;
     bool blending_ = false;  // a smoothed switch towards blendTarget_
     int blendTarget_ = 0;
+    TActorPose keptPose_;
+    bool poseKept_ = false;
 };
 
 // An MD3 file's tags for every frame.

@@ -3,6 +3,7 @@
 // from a monotonic clock or, for tests and replays, a fixed step.
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,11 @@ private:
     std::optional<std::chrono::steady_clock::time_point> clockStart_;
     double currentTime_ = 0.0;
     bool started_ = false;
-    std::vector<std::pair<const void*, TProgressHandler>> subscribers_;
+    // Shared, so that a step can hold on to the subscribers it calls (one may
+    // unsubscribe another) without copying a handler.
+    using TSubscriber = std::pair<const void*, std::shared_ptr<const TProgressHandler>>;
+    std::vector<TSubscriber> subscribers_;
+    std::vector<TSubscriber> calling_;  // storage kept from step to step
 };
 
 }  // namespace scene

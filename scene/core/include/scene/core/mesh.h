@@ -91,6 +91,18 @@ public:
     // mesh's own coordinates: at each node the far side first, then the node,
     // then the near side. Each group is visited at most once.
     std::vector<int> BackToFrontOrder(const TAffineVector& eye) const;
+    // The same into storage kept from call to call; returns scratch.order.
+    struct TOrderScratch {
+        struct TVisit {
+            int node;
+            int stage;   // 0 far side next, 1 the node then the near side, 2 done
+            int second;  // the near side's node
+        };
+        std::vector<int> order;
+        std::vector<char> visited;
+        std::vector<TVisit> stack;
+    };
+    const std::vector<int>& BackToFrontOrder(const TAffineVector& eye, TOrderScratch& scratch) const;
     // Removes groups without triangles whose children are gone too, repeating
     // upwards, then packs the list and renumbers the child indices.
     void CleanupUnusedNodes();

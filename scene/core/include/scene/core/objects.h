@@ -151,9 +151,10 @@ public:
     // scales with the width keeps the field of view.
     float HorizontalFieldOfView(int viewWidth) const;
     float NearPlane() const;
-    TMatrix ViewMatrix() const;
+    // blend: a picture between two steps (see DrawnLocalMatrix); 1 is now.
+    TMatrix ViewMatrix(float blend = 1.0f) const;
     TMatrix ProjectionMatrix(int viewWidth, int viewHeight) const;
-    TFrustum Frustum(int viewWidth, int viewHeight) const;
+    TFrustum Frustum(int viewWidth, int viewHeight, float blend = 1.0f) const;
 };
 
 enum TLightStyle { lsSpot, lsOmni, lsParallel };

@@ -172,6 +172,17 @@ public:
     // stepping (animations), behaviours, effects, the handler.
     void DoProgress(const TProgressTimes& times);
 
+    // --- drawing between steps ---
+    // Before every step the scene keeps each object's frame as it is
+    // (KeepStepFrames, the object and its children). A picture drawn between
+    // two steps blends from the kept frame to the frame now: blend 0 is the
+    // kept frame, 1 the frame now (exactly LocalMatrix). An object made
+    // during the last step, or turned by more than a right angle in it (set,
+    // not turned), is drawn as it is now.
+    void KeepStepFrames();
+    TMatrix DrawnLocalMatrix(float blend) const;
+    TMatrix DrawnAbsoluteMatrix(float blend) const;
+
     // Copies the frame, visibility and tags (used by sprite copies).
     void AssignBaseProperties(const TGLBaseSceneObject& source);
 
@@ -182,6 +193,9 @@ public:
 protected:
     // The object's own work in a step, before behaviours (actors animate here).
     virtual void DoOwnProgress(const TProgressTimes&) {}
+    // Keeps whatever else of the object a picture between steps blends
+    // (actors: their animation frame), next to the kept frame.
+    virtual void KeepOwnStepState() {}
     virtual TGLScene* OwnScene() const { return nullptr; }
 
 private:
@@ -192,6 +206,11 @@ private:
     std::vector<std::unique_ptr<TGLBaseSceneObject>> children_;
     std::vector<std::unique_ptr<TGLBehaviour>> behaviours_;
     std::vector<std::unique_ptr<TGLObjectEffect>> effects_;
+    struct TKeptFrame {
+        TAffineVector position{0.0f}, direction{0.0f, 0.0f, 1.0f}, up{0.0f, 1.0f, 0.0f}, scale{1.0f};
+        bool kept = false;
+    };
+    TKeptFrame keptFrame_;
     float pitchAngle_ = 0.0f;
     float turnAngle_ = 0.0f;
     float rollAngle_ = 0.0f;

@@ -1,7 +1,10 @@
 #pragma once
 // Cuts real time into fixed game steps: each loop asks how many steps the
-// time since the last loop holds, runs them, then draws once. The pace is
-// then the same on a slow software renderer and on a fast graphics card.
+// time since the last loop holds and runs them. The pace is then the same on
+// a slow software renderer and on a fast graphics card. Pictures are not tied
+// to steps: a loop draws whenever a frame is due, blending the last two game
+// states by how far real time has gone towards the next step, so every
+// display refresh shows a new picture.
 #include <chrono>
 
 namespace scene {
@@ -29,12 +32,28 @@ public:
     // Real time left until the next step is due (zero when one is due).
     TClock::duration UntilNextStep(TClock::time_point now) const;
 
+    // How far real time at `now` has gone from the last step towards the
+    // next, 0 to 1: the blend a picture drawn now shows.
+    float Blend(TClock::time_point now) const;
+
+    // Frames: with vertical sync presenting a picture waits for the display,
+    // so a frame is due on every loop; without it (a software renderer, a
+    // virtual display) the cap keeps the loop from drawing thousands a second.
+    static constexpr double kMaxFramesPerSecond = 300.0;
+    bool FrameDue(TClock::time_point now) const;
+    void FrameDrawn(TClock::time_point now);
+    // When the loop next has something to do, a step or a frame: it sleeps
+    // until then when it has neither.
+    TClock::time_point NextWake(TClock::time_point now) const;
+
 private:
     double step_;
     int maxSteps_;
     bool started_ = false;
     TClock::time_point last_{};
     double owed_ = 0.0;  // seconds of real time not yet played
+    bool drawn_ = false;
+    TClock::time_point lastFrame_{};
 };
 
 }  // namespace scene

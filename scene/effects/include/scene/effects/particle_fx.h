@@ -218,6 +218,13 @@ struct TParticleRef {
 };
 std::vector<TParticleRef> BackToFrontOrder(const std::vector<TGLParticleFXManager*>& managers,
                                            const TMatrix& viewMatrix);
+// The same into storage kept from frame to frame; returns scratch.order.
+struct TParticleOrder {
+    std::vector<std::pair<float, TParticleRef>> keyed;
+    std::vector<TParticleRef> order;
+};
+const std::vector<TParticleRef>& BackToFrontOrder(const std::vector<TGLParticleFXManager*>& managers,
+                                                  const TMatrix& viewMatrix, TParticleOrder& scratch);
 
 // Random offsets of each dispersion mode: fast within the cube [-1, 1]³,
 // isotropic within the unit ball, gaussian with deviation 1/2 cut at 1.

@@ -81,6 +81,11 @@ TVector LightVector(const TGLLightSource& light);
 
 // Positions of a mesh object as drawn now (an actor's frames blended).
 std::vector<TAffineVector> CurrentVertices(const TGLBaseMesh& owner, const TMeshObject& mesh);
+// The same without a copy, for a picture between two steps (the actor's
+// DrawnPose at blend): the mesh's own positions, or the blend written into
+// scratch (its storage reused from call to call).
+const std::vector<TAffineVector>& CurrentVertices(const TGLBaseMesh& owner, const TMeshObject& mesh,
+                                                  std::vector<TAffineVector>& scratch, float blend = 1.0f);
 
 struct TSilhouetteSegment {
     TAffineVector a{0.0f}, b{0.0f};  // ordered as in the face that sees the light
@@ -90,6 +95,13 @@ struct TSilhouetteSegment {
 // other face), in mesh coordinates; light is in the same coordinates.
 std::vector<TSilhouetteSegment> SilhouetteEdges(const TMeshConnectivity& connectivity,
                                                 const std::vector<TAffineVector>& vertices, const TVector& light);
+// The same into storage kept from call to call: segments holds the result.
+struct TSilhouetteScratch {
+    std::vector<signed char> lit;
+    std::vector<TSilhouetteSegment> segments;
+};
+void SilhouetteEdges(const TMeshConnectivity& connectivity, const std::vector<TAffineVector>& vertices,
+                     const TVector& light, TSilhouetteScratch& out);
 
 // The side quad of the volume behind one edge, wound to face out of the
 // volume: b, a (w = 1), then a and b pushed away from the light to infinity

@@ -18,6 +18,9 @@ struct RenderOptions {
     TColorVector ambient{0.2f, 0.2f, 0.2f, 1.0f};
     bool clearColour = true;
     bool faceCulling = true;  // what fcBufferDefault means
+    // A picture between two game steps: how far from the state before the
+    // last step (0) to the state now (1) it shows (see DrawnLocalMatrix).
+    float blend = 1.0f;
 };
 
 class Renderer;

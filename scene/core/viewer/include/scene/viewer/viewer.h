@@ -75,8 +75,9 @@ public:
     // Handles waiting window events, calling the handlers. Returns false once
     // the window was closed (after the close query allowed it).
     bool ProcessEvents();
-    // Draws the scene and shows it.
-    void Render();
+    // Draws the scene and shows it; blend below 1 draws it between the last
+    // two game steps (see TStepPacer::Blend).
+    void Render(float blend = 1.0f);
     // The last drawn picture, RGBA rows from the top.
     formats::Image Screenshot();
     // Textures sent to the graphics card so far (a first upload in play is a hitch).
