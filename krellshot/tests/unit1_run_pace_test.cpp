@@ -200,8 +200,6 @@ TEST_F(PacedLoop, TheFirstExplosionSendsNoNewTextureToTheCard) {
                                     << step << ")";
 }
 
-TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastFramesWaitForTheNextStep) {
-    constexpr long long kSteps = 60;
 TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastLoopsDrawUpToTheCap) {
     constexpr long long kSteps = 60;  // one second
     {
