@@ -41,6 +41,7 @@ void TForm1::GLCadencer1Progress(double deltaTime, double newTime) {
     if (DCPlayer->Position.x >= kPutBackFromX) {
         DCPlayer->Position.x = kPutBackX;
         DCPlayer->Position.y = kPutBackY;
+        DCPlayer->SnapStepFrame();
     }
     if (DCPlayer->Position.y < kDeathY && !deathShown_) {
         // Falling goes on for ever, so the message comes once and the game
@@ -96,11 +97,14 @@ void TForm1::CollisionManager1Collision(TGLBaseSceneObject& object1, TGLBaseScen
     if (isPair(PlayerNPC->PowerGem)) {
         HasPower = true;
         PlayerNPC->PowerGem->Position.x = kGoneX;
+        PlayerNPC->PowerGem->SnapStepFrame();
         PlayerNPC->Hero->Scale *= kPowerGrowth;
     }
     if (isPair(PlayerNPC->JumpGem)) {
         PlayerNPC->JumpGem->Position.x = kGoneX;
+        PlayerNPC->JumpGem->SnapStepFrame();
         DCPlayer->Position = kJumpGemSendsTo;
+        DCPlayer->SnapStepFrame();
     }
     if (isPair(PlayerNPC->SpeedGem)) {
         BrilliantBonuses->PlaceSpeedGem(*PlayerNPC->SpeedGem);
@@ -112,7 +116,9 @@ void TForm1::DCPlayerBehaviours0Collision(TGLBaseSceneObject* objectHit) {
     if (objectHit != DCMonster) return;
     if (HasPower) {
         DCMonster->Position.x = kGoneX;
+        DCMonster->SnapStepFrame();
         PlayerNPC->WinMarker->Position.x = kWinMarkerShownX;
+        PlayerNPC->WinMarker->SnapStepFrame();
         JumpHeight = kPoweredJumpHeight;
         return;
     }

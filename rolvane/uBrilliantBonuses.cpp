@@ -17,6 +17,7 @@ void TBrilliantBonuses::PlaceSpeedGem(scene::TGLBaseSceneObject& gem) {
     random_.Seed = seedSource_();
     const TGemPlace& place = kSpeedGemPlaces[random_.Random(10)];
     gem.Position = {place.x, place.y, 0.0f};
+    gem.SnapStepFrame();
 }
 
 std::uint32_t TBrilliantBonuses::ClockSeed() {

@@ -213,6 +213,36 @@ TEST_F(RulesTest, HeroIsPutBackAt166ButNotAt165_9) {
     }
 }
 
+// What the rules put somewhere is not swept across the picture on its way:
+// a picture drawn between two steps shows it where it was put.
+TEST_F(RulesTest, WhatTheRulesPutSomewhereIsDrawnThereBeforeTheNextStep) {
+    const auto drawnAt = [](const scene::TGLBaseSceneObject& object) {
+        return glm::vec3(object.DrawnAbsoluteMatrix(0.25f)[3]);
+    };
+    const auto at = [](const scene::TGLBaseSceneObject& object) { return glm::vec3(object.AbsoluteMatrix()[3]); };
+
+    form.DCPlayer->Position = {170.0f, 5.0f, 0.0f};
+    form.GLCadencer1.Progress();
+    ASSERT_LT(form.DCPlayer->Position.x, 100.0f) << "the hero was not put back";
+    EXPECT_EQ(drawnAt(*form.DCPlayer), at(*form.DCPlayer)) << "put back";
+
+    struct Gem {
+        const char* name;
+        scene::TGLBaseSceneObject* gem;
+        bool sendsTheHero;
+    } gems[] = {{"jump", Npc().JumpGem, true}, {"power", Npc().PowerGem, false}, {"speed", Npc().SpeedGem, false}};
+    // Off its ten places, so that taking it always moves it.
+    Npc().SpeedGem->Position = {30.0f, 5.0f, 0.0f};
+    for (const Gem& g : gems) {
+        const glm::vec3 before = g.gem->Position;
+        form.DCPlayer->Position = before;
+        form.GLCadencer1.Progress();
+        ASSERT_NE(g.gem->Position, before) << "the " << g.name << " gem was not taken";
+        EXPECT_EQ(drawnAt(*g.gem), at(*g.gem)) << g.name << " gem";
+        if (g.sendsTheHero) EXPECT_EQ(drawnAt(*form.DCPlayer), at(*form.DCPlayer)) << "the hero, sent by the gem";
+    }
+}
+
 TEST_F(RulesTest, ZoomKeySetsTheCameraDistanceOnce) {
     EXPECT_EQ(form.CamCamera->Position.z, 15.0f);
     HoldKeys({U'-'});

@@ -207,6 +207,31 @@ TEST(SceneTree, NewAndFlippedObjectsAreDrawnAsTheyAre) {
     ExpectNear(glm::vec3(born->DrawnLocalMatrix(0.5f)[3]), {5.5f, 5, 5});
 }
 
+TEST(SceneObject, APutObjectIsDrawnWhereItIsUntilTheNextStep) {
+    TGLScene scene;
+    auto& put = scene.Objects().AddNewChild<TGLDummyCube>();
+    auto& rider = put.AddNewChild<TGLDummyCube>();
+    rider.Position = {0, 1, 0};
+    bool putAway = false;
+    put.OnProgress = [&putAway](TGLBaseSceneObject& self, double, double) {
+        if (putAway) {
+            self.Position = {80, 20, 0};
+            self.SnapStepFrame();
+        } else {
+            self.Position.x += 1.0f;
+        }
+    };
+    scene.Progress(0.1, 0.1);
+    ExpectNear(glm::vec3(put.DrawnLocalMatrix(0.5f)[3]), {0.5f, 0, 0});  // moved: blended
+    putAway = true;
+    scene.Progress(0.1, 0.2);
+    ExpectNear(glm::vec3(put.DrawnLocalMatrix(0.5f)[3]), {80, 20, 0});
+    ExpectNear(glm::vec3(rider.DrawnAbsoluteMatrix(0.5f)[3]), {80, 21, 0});  // its children go with it
+    putAway = false;
+    scene.Progress(0.1, 0.3);  // from there on it blends again
+    ExpectNear(glm::vec3(put.DrawnLocalMatrix(0.5f)[3]), {80.5f, 20, 0});
+}
+
 TEST(Camera, DrawnViewFollowsTheBlendedEyeAndTarget) {
     TGLScene scene;
     auto& camera = scene.Objects().AddNewChild<TGLCamera>();

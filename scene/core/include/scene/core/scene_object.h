@@ -180,6 +180,9 @@ public:
     // during the last step, or turned by more than a right angle in it (set,
     // not turned), is drawn as it is now.
     void KeepStepFrames();
+    // The object was put somewhere, not moved there: pictures before the next
+    // step show it where it is now instead of sweeping it across the way.
+    void SnapStepFrame() { keptFrame_.kept = false; }
     TMatrix DrawnLocalMatrix(float blend) const;
     TMatrix DrawnAbsoluteMatrix(float blend) const;
 
