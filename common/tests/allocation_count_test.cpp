@@ -11,6 +11,10 @@
 
 namespace {
 
+// An optimising build may drop a new whose block is never used; a block
+// handed to this is used.
+void* volatile escaped = nullptr;
+
 // Every form of operator new counts once per call.
 TEST(AllocationCount, CountsEachFormOfNew) {
     struct alignas(64) Wide {
@@ -23,6 +27,9 @@ TEST(AllocationCount, CountsEachFormOfNew) {
     std::unique_ptr<int> quiet(new (std::nothrow) int(2));
     std::vector<int> grown;
     grown.reserve(100);
+    for (void* block : {static_cast<void*>(one.get()), static_cast<void*>(many.get()), static_cast<void*>(wide.get()),
+                        static_cast<void*>(quiet.get()), static_cast<void*>(grown.data())})
+        escaped = block;
     EXPECT_EQ(count.Allocations(), 5);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide.get()) % 64, 0u);
 }
@@ -42,7 +49,11 @@ TEST(AllocationCount, SeesNothingOutsideACountNorOnOtherThreads) {
 TEST(AllocationCount, NestedCountsEachSeeTheirOwnStretch) {
     const common::TAllocationCount outer;
     auto first = std::make_unique<int>(1);
-    std::int64_t inner = common::AllocationsIn([] { auto second = std::make_unique<int>(2); });
+    escaped = first.get();
+    std::int64_t inner = common::AllocationsIn([] {
+        auto second = std::make_unique<int>(2);
+        escaped = second.get();
+    });
     EXPECT_EQ(inner, 1);
     EXPECT_EQ(outer.Allocations(), 2);
     EXPECT_EQ(common::AllocationsIn([] {
