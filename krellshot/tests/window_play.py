@@ -80,10 +80,17 @@ def play(display, game):
     check(any(s["LegsState"] == "lgRun" for s in game.steps), "the legs never ran")
 
     # Move the pointer up: the aim rises, and the game puts the pointer back.
+    # A move that comes while the window settles (after the server reports it
+    # entered or moved) is not aim, so a player's first nudge then may be
+    # lost: move again, as a player would.
     aim = game.last["player"]["aim"]
-    display.xdo("mousemove", "--window", game.window, *AIM_POINT)
-    game.wait_for("rising aim and the pointer back at the centre",
-                  lambda: game.last["player"]["aim"] > aim + 5 and display.pointer() == CENTRE)
+    for _ in range(3):
+        display.xdo("mousemove", "--window", game.window, *AIM_POINT)
+        game.wait_for("the pointer back at the centre", lambda: display.pointer() == CENTRE)
+        game.wait_steps("steps after the move", 5)
+        if game.last["player"]["aim"] > aim + 5:
+            break
+    check(game.last["player"]["aim"] > aim + 5, "three moves of the pointer up never raised the aim")
 
     # One press at the centre (where the pointer is held), held until the
     # game has seen it, then released: exactly one bullet.
