@@ -59,17 +59,20 @@ public:
     TGameHooks Hooks;
 
     // --- components (destroyed in reverse order: bodies before managers) ---
-    scene::physics::TGLDCEManager GLDCEManager1;
-    scene::physics::TGLDCEManager GLDCEManager2;
-    scene::TGLMaterialLibrary GLMaterialLibrary1, GLMaterialLibrary2, GLMaterialLibrary3, GLMaterialLibrary4;
+    scene::physics::TGLDCEManager GLDCEManager1;   // the player's body against the map
+    scene::physics::TGLDCEManager GLDCEManager2;   // bots and bullets against the map and each other
+    scene::TGLMaterialLibrary GLMaterialLibrary1;  // HUD icons (player, gun) and the explosion
+    scene::TGLMaterialLibrary GLMaterialLibrary2;  // player and bot models' skins, the muzzle flash
+    scene::TGLMaterialLibrary GLMaterialLibrary3;  // the map's lightmaps
+    scene::TGLMaterialLibrary GLMaterialLibrary4;  // the map's textures
     scene::TGLWindowsBitmapFont GLWindowsBitmapFont1;
     scene::TGLScene GLScene1;
     scene::TGLCadencer GLCadencer1;
     // After the scene and the cadencer: it unhooks from both when it goes.
     scene::effects::TGLPerlinPFXManager GLPerlinPFXManager1;
-    scene::TAsyncTimer AsyncTimer1;
-    scene::TAsyncTimer AsyncTimer3;
-    bool SceneLighting = true;  // the viewer buffer's lighting switch
+    scene::TAsyncTimer AsyncTimer1;  // once a second: the frame-rate text
+    scene::TAsyncTimer AsyncTimer3;  // every 100 ms: the lights that shine (and cast shadows) near the player
+    bool SceneLighting = true;       // the viewer buffer's lighting switch
 
     // --- scene objects (design-time tree) ---
     TGLDummyCube* SceneRoot = nullptr;

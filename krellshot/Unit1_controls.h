@@ -24,10 +24,6 @@ enum TLegsState : int {
 
 enum TTorsoState : int { tsAttack = 1, tsStand = 2 };
 
-// The character a press of Escape brings to the viewer's key press handler
-// (the viewer's own constant is checked against it where both are seen).
-inline constexpr char kEscapeKeyChar = 27;
-
 // Keys D, A, W, S as the poll sees them.
 struct TKeysDown {
     bool d = false, a = false, w = false, s = false;

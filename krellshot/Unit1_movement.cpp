@@ -1,6 +1,7 @@
 // The viewer's input handlers, the control poll, the body's movement and
 // aim, and the end of a jump.
 #include "Unit1.h"
+#include "common/key_characters.h"
 
 namespace krellshot {
 
@@ -15,7 +16,7 @@ void TDataModule1::GLFullScreenViewer1MouseUp(bool leftButton, int, int) {
 void TDataModule1::GLFullScreenViewer1MouseMove(int x, int y) { Pointer.Moved(x, y); }
 
 void TDataModule1::GLFullScreenViewer1KeyPress(char key) {
-    if (key == kEscapeKeyChar && Hooks.DeactivateViewer) Hooks.DeactivateViewer();
+    if (key == common::kEscapeCharacter && Hooks.DeactivateViewer) Hooks.DeactivateViewer();
 }
 
 void TDataModule1::SwitchAnimationPair(TGLActor& actor, TGLActor* twin, scene::TActorAnimationMode mode, int intervalMs,

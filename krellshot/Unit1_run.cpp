@@ -10,6 +10,7 @@
 
 #include "GLFileOBSP.h"
 #include "common/data_folder.h"
+#include "common/key_characters.h"
 #include "common/project_version.h"
 #include "Unit1.h"
 #include "Unit1_options.h"
@@ -29,9 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using scene::viewer::TGLFullScreenViewer;
 using scene::viewer::TViewerMode;
-
-// The game leaves the viewer on the Escape press the viewer delivers.
-static_assert(kEscapeKeyChar == scene::viewer::kEscapeCharacter);
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
 
@@ -191,8 +189,8 @@ private:
             const TInputEvent& event = events_[nextEvent_++];
             switch (event.kind) {
                 case TInputKind::KeyDown:
-                    if (event.key == kEscapeKeyChar)
-                        game_.GLFullScreenViewer1KeyPress(kEscapeKeyChar);
+                    if (event.key == common::kEscapeCharacter)
+                        game_.GLFullScreenViewer1KeyPress(common::kEscapeCharacter);
                     else
                         keysDown_.insert(static_cast<char32_t>(event.key));
                     break;

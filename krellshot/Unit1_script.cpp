@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/key_characters.h"
+
 namespace krellshot {
 namespace {
 
@@ -14,7 +16,7 @@ namespace {
 
 char KeyCode(const std::string& name, int line) {
     if (name == "D" || name == "A" || name == "W" || name == "S") return name[0];
-    if (name == "ESC") return kEscapeKeyChar;
+    if (name == "ESC") return common::kEscapeCharacter;
     Fail(line, "unknown key \"" + name + "\" (D, A, W, S or ESC)");
 }
 

@@ -12,7 +12,7 @@ enum class TInputKind { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove };
 struct TInputEvent {
     double time = 0.0;
     TInputKind kind = TInputKind::KeyDown;
-    char key = 0;  // 'D', 'A', 'W', 'S' or kEscapeKeyChar for ESC
+    char key = 0;  // 'D', 'A', 'W', 'S' or common::kEscapeCharacter for ESC
     int x = 0, y = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/key_characters.h"
+
 namespace rolvane {
 
 namespace {
@@ -14,8 +16,8 @@ struct KeyName {
     std::string_view name;
     char32_t key;
 };
-constexpr KeyName kKeys[] = {{"d", U'd'},      {"a", U'a'}, {"w", U'w'}, {"-", U'-'},
-                             {"ESC", U'\x1b'}, {"в", U'в'}, {"ф", U'ф'}, {"ц", U'ц'}};
+constexpr KeyName kKeys[] = {{"d", U'd'}, {"a", U'a'}, {"w", U'w'}, {"-", U'-'}, {"ESC", common::kEscapeCharacter},
+                             {"в", U'в'}, {"ф", U'ф'}, {"ц", U'ц'}};
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;

@@ -12,7 +12,7 @@ namespace rolvane {
 struct TInputEvent {
     double Time = 0.0;
     bool Down = false;
-    char32_t Key = 0;  // the character the key types; Escape is U'\x1b'
+    char32_t Key = 0;  // the character the key types; Escape is common::kEscapeCharacter
     int Line = 0;
 };
 

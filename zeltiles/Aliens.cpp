@@ -119,7 +119,7 @@ void TBonus::Touched() {
         }
     } else if (Kind == BonusEnergy) {
         PlaySound(EnergySound);
-        Hero.Energy = 100;
+        Hero.Energy = FullEnergy;
     }
     Dead = true;
 }

@@ -54,9 +54,9 @@ void TZelvoran::Create(std::uint16_t x, std::uint16_t y) {
     OnGround = true;
     Move(0, 0);
     JumpTime = JumpFrames;
-    Time = 499;
+    Time = StartTime;
     TimeTick = 0;
-    Energy = 100;
+    Energy = FullEnergy;
 }
 
 void TZelvoran::LoadBitmaps() {
@@ -205,8 +205,8 @@ void TZelvoran::Respawn(std::uint16_t x, std::uint16_t y) {
     OnGround = false;
     Move(0, 0);
     JumpTime = JumpFrames;
-    Time = 499;
+    Time = StartTime;
     TimeTick = 0;
-    Energy = 100;
+    Energy = FullEnergy;
     StartCurtainClose();
 }

@@ -17,6 +17,10 @@ inline constexpr std::uint8_t PoseWalk = 8;
 inline constexpr std::uint8_t FacingEast = 1;
 inline constexpr std::uint8_t FacingWest = 255;
 inline constexpr std::uint8_t GameOverLives = 255;
+// The clock a life starts with; it loses one every 33 updates.
+inline constexpr std::uint16_t StartTime = 499;
+// Energy at the start of a life and after the energy bonus: the full bar.
+inline constexpr std::int32_t FullEnergy = 100;
 
 class TZelvoran {
 public:

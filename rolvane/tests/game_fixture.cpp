@@ -1,5 +1,6 @@
 #include "game_fixture.h"
 
+#include "common/key_characters.h"
 #include "scene/viewer/keyboard.h"
 
 namespace rolvane::test {
@@ -7,7 +8,7 @@ namespace rolvane::test {
 GameTest::GameTest() {
     form.IsCharKeyDown = [this](char32_t c) { return held_.count(c) > 0; };
     form.IsVirtualKeyDown = [this](int key) {
-        return key == scene::viewer::kVirtualKeyEscape && held_.count(scene::viewer::kEscapeCharacter) > 0;
+        return key == scene::viewer::kVirtualKeyEscape && held_.count(common::kEscapeCharacter) > 0;
     };
     std::uint32_t seed = 1;
     form.GemSeedSource = [seed]() mutable { return seed++; };

@@ -13,7 +13,7 @@ namespace rolvane::test {
 
 class GameTest : public ::testing::Test {
 public:
-    // The characters whose keys are down from now on (Escape: '\x1b').
+    // The characters whose keys are down from now on (Escape: common::kEscapeCharacter).
     void HoldKeys(const std::set<char32_t>& keys) { held_ = keys; }
 
 protected:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/key_characters.h"
 #include "input_script.h"
 #include "program_options.h"
 #include "scene/viewer/keyboard.h"
@@ -23,7 +24,7 @@ TEST(InputScript, ReadsEventsKeysAndComments) {
     EXPECT_EQ(events[1].Time, 0.25);
     EXPECT_FALSE(events[2].Down);
     EXPECT_EQ(events[2].Line, 4);
-    EXPECT_EQ(events[3].Key, U'\x1b');
+    EXPECT_EQ(events[3].Key, char32_t{common::kEscapeCharacter});
     EXPECT_EQ(events[4].Key, U'ф');
     EXPECT_EQ(events[5].Key, U'ц');
     EXPECT_EQ(events[6].Key, U'-');

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/key_characters.h"
 #include "game_fixture.h"
 #include "scene/viewer/keyboard.h"
 
@@ -254,7 +255,7 @@ TEST_F(RulesTest, ZoomKeySetsTheCameraDistanceOnce) {
 }
 
 TEST_F(RulesTest, EscapeEndsTheGame) {
-    HoldKeys({U'\x1b'});
+    HoldKeys({common::kEscapeCharacter});
     form.HandleInput(0.02);
     EXPECT_TRUE(form.Terminated());
 }
@@ -262,7 +263,7 @@ TEST_F(RulesTest, EscapeEndsTheGame) {
 // The rules ask only their hooks: the viewer's keyboard (scripted here to
 // say otherwise) is never read.
 TEST_F(RulesTest, KeysReachTheRulesOnlyThroughTheHooks) {
-    scene::viewer::SetScriptedKeys({U'a', U'\x1b'}, true);
+    scene::viewer::SetScriptedKeys({U'a', common::kEscapeCharacter}, true);
     const float start = form.DCPlayer->Position.x;
     HoldKeys({U'd'});
     Steps(50);
@@ -275,7 +276,7 @@ TEST_F(RulesTest, KeysReachTheRulesOnlyThroughTheHooks) {
     unhooked.GemSeedSource = [] { return 1u; };
     unhooked.FormCreate();
     unhooked.GLCadencer1.SetFixedStep(0.02);
-    scene::viewer::SetScriptedKeys({U'd', U'\x1b'}, true);
+    scene::viewer::SetScriptedKeys({U'd', common::kEscapeCharacter}, true);
     for (int i = 0; i < 50; ++i) unhooked.GLCadencer1.Progress();
     scene::viewer::SetScriptedKeys({}, false);
     EXPECT_FALSE(unhooked.KeysRead().Right) << "without hooks no key is down";

@@ -16,6 +16,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "common/key_characters.h"
 #include "model_setup.h"
 #include "scene/core/cadencer.h"
 #include "scene/core/timers.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
         view.Buffer.BackgroundColor = {0.18f, 0.2f, 0.24f, 1.0f};
         view.Buffer.AmbientColor = {0.35f, 0.35f, 0.35f, 1.0f};
         view.OnKeyPress = [&](char key) {
-            if (key == 27) std::exit(0);
+            if (key == common::kEscapeCharacter) std::exit(0);
         };
         view.OnResize = [&](int width, int) { camera.FocalLength = static_cast<float>(width) * 60.0f / 640.0f; };
 

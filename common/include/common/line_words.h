@@ -57,8 +57,8 @@ inline std::optional<long> ParseWholeNumber(std::string_view word, int base = 10
 
 class LineWords {
 public:
-    LineWords(const std::string& line, const std::string& source, int number)
-        : words_(SplitWords(line)), source_(source), number_(number) {}
+    LineWords(const std::string& line, const std::string& source, int lineNumber)
+        : words_(SplitWords(line)), source_(source), lineNumber_(lineNumber) {}
 
     bool done() const { return next_ >= words_.size(); }
     // The next word without taking it; only when not done().
@@ -87,14 +87,14 @@ public:
     void end() {
         if (!done()) fail("unexpected text '" + words_[next_] + "'");
     }
-    [[noreturn]] void fail(const std::string& message) const { throw SourceError(source_, number_, message); }
-    int number() const { return number_; }
+    [[noreturn]] void fail(const std::string& message) const { throw SourceError(source_, lineNumber_, message); }
+    int lineNumber() const { return lineNumber_; }
 
 private:
     std::vector<std::string> words_;
     std::size_t next_ = 0;
     std::string source_;
-    int number_;
+    int lineNumber_;
 };
 
 }  // namespace common

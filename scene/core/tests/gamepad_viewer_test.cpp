@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/key_characters.h"
 #include "platform_sdl/virtual_pad.h"
 #include "scene/viewer/keyboard.h"
 #include "scene/viewer/viewer.h"
@@ -39,7 +40,7 @@ protected:
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
     void Listen(TGLViewer& viewer) {
-        viewer.OnKeyPress = [this](char key) { heard_.escapes += key == 27; };
+        viewer.OnKeyPress = [this](char key) { heard_.escapes += key == common::kEscapeCharacter; };
         viewer.OnMouseDown = [this](TMouseButton b, int, int) { heard_.mouseDowns += b == mbLeft; };
         viewer.OnMouseUp = [this](TMouseButton b, int, int) { heard_.mouseUps += b == mbLeft; };
         viewer.OnMouseMove = [this](int, int y) { heard_.movesY.push_back(y); };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/key_characters.h"
 #include "scene/render/screenshot.h"
 #include "scene/render/text_picture.h"
 #include "scene/viewer/keyboard.h"
@@ -54,7 +55,7 @@ TEST(Viewer, SceneViewerRepaintsOnlyWhenAsked) {
 }
 
 TEST(Keyboard, ScriptedKeysAnswerCharacterAndVirtualKeyQueries) {
-    SetScriptedKeys({U'D', U'\x432', U'\x1b'}, true);
+    SetScriptedKeys({U'D', U'\x432', common::kEscapeCharacter}, true);
     EXPECT_TRUE(IsCharKeyDown(U'd'));
     EXPECT_TRUE(IsCharKeyDown(U'D'));
     EXPECT_TRUE(IsCharKeyDown(U'\x412'));  // capital ve

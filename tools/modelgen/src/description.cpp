@@ -94,7 +94,7 @@ void ParseFile(LineReader& in, Description& d) {
 void ParsePart(LineReader& in, Description& d, PrimitiveKind kind) {
     PartDef part;
     part.kind = kind;
-    part.line = in.number();
+    part.line = in.lineNumber();
     part.joint = in.word("joint");
     part.surface = in.word("surface");
     bool mirror = false;

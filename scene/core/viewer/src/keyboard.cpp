@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "common/key_characters.h"
 #include "platform_sdl/display_toggle.h"
 #include "scene/viewer/gamepad.h"
 
@@ -53,7 +54,7 @@ bool IsCharKeyDown(char32_t c) {
 
 bool IsVirtualKeyDown(int virtualKey) {
     if (Scripted().active) {
-        if (virtualKey == kVirtualKeyEscape) return Scripted().down.count(kEscapeCharacter) > 0;
+        if (virtualKey == kVirtualKeyEscape) return Scripted().down.count(common::kEscapeCharacter) > 0;
         if (virtualKey >= 'A' && virtualKey <= 'Z')
             return Scripted().down.count(Lower(static_cast<char32_t>(virtualKey))) > 0;
         return Scripted().down.count(static_cast<char32_t>(virtualKey)) > 0;

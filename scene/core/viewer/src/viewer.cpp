@@ -11,6 +11,7 @@
 #include "scene/render/offscreen_context.h"
 #include "scene/render/render_target.h"
 #include "scene/render/renderer.h"
+#include "common/key_characters.h"
 #include "common/picture_fit.h"
 #include "gamepads.h"
 #include "platform_sdl/display_toggle.h"
@@ -211,7 +212,7 @@ bool TGLViewer::ProcessEvents() {
                 impl_->Layout(width_, height_);
                 break;
             case SDL_KEYDOWN: {
-                // Key press events carry characters; Escape is kEscapeCharacter.
+                // Key press events carry characters; Escape is common::kEscapeCharacter.
                 const SDL_Keycode key = event.key.keysym.sym;
                 if (platform_sdl::EnterHeldByToggle() && (key == SDLK_RETURN || key == SDLK_KP_ENTER))
                     break;  // a repeat of the chord
@@ -250,7 +251,7 @@ bool TGLViewer::ProcessEvents() {
 }
 
 void TGLViewer::DeliverPadEdges(const TPadEdges& edges) {
-    if (edges.escapePressed && OnKeyPress) OnKeyPress(kEscapeCharacter);
+    if (edges.escapePressed && OnKeyPress) OnKeyPress(common::kEscapeCharacter);
     if (edges.firePressed && OnMouseDown) OnMouseDown(mbLeft, impl_->pointerX, impl_->pointerY);
     if (edges.fireReleased && OnMouseUp) OnMouseUp(mbLeft, impl_->pointerX, impl_->pointerY);
 }

@@ -19,8 +19,6 @@ inline constexpr int kVirtualKeyLeft = 37;
 inline constexpr int kVirtualKeyUp = 38;
 inline constexpr int kVirtualKeyRight = 39;
 inline constexpr int kVirtualKeyDown = 40;
-// The character a press of Escape types (key presses, scripted keys).
-inline constexpr char kEscapeCharacter = '\x1b';
 
 bool IsVirtualKeyDown(int virtualKey);
 
