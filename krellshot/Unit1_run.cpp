@@ -85,7 +85,7 @@ private:
 
     static TLoopClock RealClock() {
         return {[] { return std::chrono::steady_clock::now(); },
-                [](TLoopClock::TTime until) { std::this_thread::sleep_until(until); }};
+                [](TLoopClock::TTime until) { std::this_thread::sleep_until(until); }, nullptr};
     }
 
     bool Scripted() const { return options_.headless || !options_.inputFile.empty(); }
