@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<int> kShots = {45, 60, 80, 100};
+// The rocket's smoke trail, before the frame-rate text (real time, so
+// different in every run) is first updated at 1 s.
+const std::vector<int> kShots = {35, 45, 55};
 
 class SeededRun : public ::testing::Test {
 protected:
@@ -41,7 +43,7 @@ protected:
         for (int step : kShots) list += (list.empty() ? "" : ",") + std::to_string(step);
         std::vector<std::string> arguments = {"krellshot",        "--headless",
                                               "--fixed-step",     "0.016666666666666666",
-                                              "--frames",         "101",
+                                              "--frames",         "56",
                                               "--input",          (dir_ / "shoot.input").string(),
                                               "--screenshot-at",  list,
                                               "--screenshot-dir", shots.string(),
