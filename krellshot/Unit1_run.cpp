@@ -80,10 +80,6 @@ public:
             if (viewer_) viewer_->SetActive(false);
         };
         if (!options_.inputFile.empty()) events_ = ReadInputScript(options_.inputFile);
-        if (!options_.traceFile.empty()) {
-            trace_.open(options_.traceFile, std::ios::binary);
-            if (!trace_) throw std::runtime_error("cannot write " + options_.traceFile);
-        }
         RegisterOBSPVectorFile();
         scene::effects::RegisterEffectRenderers();
         game_.ConfigFile = options_.configFile;
@@ -92,6 +88,11 @@ public:
         if (options_.seed) game_.GLPerlinPFXManager1.Random().Seed(*options_.seed);
         OpenViewer();
         DrawEffectsOnce();
+        // Last: a start that fails leaves no trace behind.
+        if (!options_.traceFile.empty()) {
+            trace_.open(options_.traceFile, std::ios::binary);
+            if (!trace_) throw std::runtime_error("cannot write " + options_.traceFile);
+        }
     }
 
 private:
