@@ -33,7 +33,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Starts the chosen backend; throws PlatformError when SDL fails.
+// Starts the chosen backend; throws PlatformError when SDL fails. Game
+// controllers that cannot be used are no failure: play goes on with the
+// keyboard, and a note on stderr says so.
 void InitPlatform(const PlatformOptions& options);
 void ShutdownPlatform();
 bool IsHeadless();
