@@ -83,3 +83,30 @@ function(add_project_benchmark name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# add_exit_code_test(NAME CODE n [ONCE text...] [STDOUT text] [ENV K=V...] [UNSET VAR...] COMMAND program args...)
+# Runs the program once and checks its exit code and that each ONCE text is on
+# stderr exactly once, or stderr is empty without any
+# (common/test_support/exit_code.py; "{empty}" in the arguments is an empty
+# folder).
+function(add_exit_code_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(E "" "CODE;STDOUT" "ONCE;ENV;UNSET;COMMAND" ${ARGN})
+  set(options --code ${E_CODE})
+  foreach(text ${E_ONCE})
+    list(APPEND options --once ${text})
+  endforeach()
+  if(DEFINED E_STDOUT)
+    list(APPEND options --stdout ${E_STDOUT})
+  endif()
+  foreach(pair ${E_ENV})
+    list(APPEND options --env ${pair})
+  endforeach()
+  foreach(variable ${E_UNSET})
+    list(APPEND options --unset ${variable})
+  endforeach()
+  add_test(NAME ${name}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/common/test_support/exit_code.py ${options} -- ${E_COMMAND})
+endfunction()

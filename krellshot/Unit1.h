@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Unit1_config.h"
+#include "config_file.h"
 #include "Unit1_controls.h"
 #include "scene/core/actor.h"
 #include "scene/core/cadencer.h"

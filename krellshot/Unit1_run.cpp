@@ -1,20 +1,21 @@
 #include "Unit1_run.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <type_traits>
 
 #include "GLFileOBSP.h"
 #include "common/data_folder.h"
 #include "common/key_characters.h"
-#include "common/project_version.h"
 #include "Unit1.h"
-#include "Unit1_options.h"
-#include "Unit1_script.h"
+#include "run_options.h"
+#include "input_script.h"
 #include "Unit1_trace.h"
 #include "common/bench_measures.h"
 #include "scene/core/step_pacer.h"
@@ -32,6 +33,18 @@ using scene::viewer::TGLFullScreenViewer;
 using scene::viewer::TViewerMode;
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
+
+// An error's message followed by those of the errors it was thrown for.
+std::string WithCauses(const std::exception& error) {
+    std::string text = error.what();
+    try {
+        std::rethrow_if_nested(error);
+    } catch (const std::exception& cause) {
+        text += " (" + WithCauses(cause) + ")";
+    } catch (...) {
+    }
+    return text;
+}
 
 // A timer on game time (see TGameRun::RunTimers).
 struct TGameClockTimer {
@@ -71,8 +84,15 @@ public:
         scene::effects::RegisterEffectRenderers();
         game_.ConfigFile = options_.configFile;
         game_.StartUp(gameFolder, 800, 600);
+        // The particles are all that is random in the game.
+        if (options_.seed) game_.GLPerlinPFXManager1.Random().Seed(*options_.seed);
         OpenViewer();
         DrawEffectsOnce();
+        // Last: a start that fails leaves no trace behind.
+        if (!options_.traceFile.empty()) {
+            trace_.open(options_.traceFile, std::ios::binary);
+            if (!trace_) throw std::runtime_error("cannot write " + options_.traceFile);
+        }
     }
 
 private:
@@ -97,9 +117,10 @@ private:
                                                    : TViewerMode::FullScreen;
         try {
             viewer_ = std::make_unique<TGLFullScreenViewer>(mode, 800, 600, "krellshot");
-        } catch (const std::exception& error) {
-            std::cerr << "krellshot: " << error.what() << "\n";
-            throw std::runtime_error("Unsupported video mode");
+        } catch (const std::exception&) {
+            // The player is shown the game's own words; the cause goes along
+            // for the line on stderr.
+            std::throw_with_nested(std::runtime_error("Unsupported video mode"));
         }
         viewer_->Scene = &game_.GLScene1;
         viewer_->Camera = game_.GLCamera1;
@@ -223,7 +244,7 @@ private:
     }
 
     void Screenshot(long long step) {
-        if (!options_.screenshotAt.count(step)) return;
+        if (!options_.screenshotAt.count(static_cast<std::uint64_t>(step))) return;
         const std::string file = options_.screenshotDir + "/krellshot-step-" + std::to_string(step) + ".png";
         if (!scene::render::WriteScreenshot(file, viewer_->Screenshot()))
             std::cerr << "krellshot: cannot write " << file << "\n";
@@ -272,33 +293,25 @@ private:
 
     // One game step; the picture is drawn after it when drawAfter (a replay
     // draws every step) or its screenshot is asked for. False ends the game.
-    bool Step(std::ofstream& trace, bool drawAfter) {
+    bool Step(bool drawAfter) {
         if (Scripted()) ApplyScriptedEvents(NextStepTime());
         if (!viewer_->Active()) return false;
         std::int64_t stepAllocations = Counted([&] { game_.GLCadencer1.Progress(); });
-        const bool draw = drawAfter || options_.screenshotAt.count(steps_);
+        const bool draw = drawAfter || options_.screenshotAt.count(static_cast<std::uint64_t>(steps_));
         const std::int64_t frameAllocations = draw ? Counted([&] { viewer_->Render(); }) : 0;
         if (timings_ && steps_ == 0) MeasureFirstFrame();
         if (timings_) timings_->texturesUploaded.push_back(viewer_->TexturesUploaded());
         stepAllocations += Counted([&] { RunTimers(); });
         CountAllocations(stepAllocations, frameAllocations, draw);
-        if (trace.is_open()) trace << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
+        if (trace_.is_open()) trace_ << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
         Screenshot(steps_);
         ++steps_;
-        return !(options_.frames && steps_ >= *options_.frames);
+        return !(options_.frames && static_cast<std::uint64_t>(steps_) >= *options_.frames);
     }
 
 public:
     // The game loop, after Start: 0 when the game ends.
     int Loop() {
-        std::ofstream trace;
-        if (!options_.traceFile.empty()) {
-            trace.open(options_.traceFile, std::ios::binary);
-            if (!trace) {
-                std::cerr << "krellshot: cannot write " << options_.traceFile << "\n";
-                return 1;
-            }
-        }
         if (paced_)
             game_.GLCadencer1.SetFixedStep(kPlayStep);
         else if (options_.fixedStep)
@@ -317,7 +330,7 @@ public:
                 // two of them when a frame is due; a wait only when neither is.
                 const auto now = clock_.Now();
                 const int due = pacer.StepsDue(now);
-                for (int i = 0; i < due && playing; ++i) playing = Step(trace, false);
+                for (int i = 0; i < due && playing; ++i) playing = Step(false);
                 if (!playing) break;
                 if (pacer.FrameDue(now)) {
                     DrawBetweenSteps(pacer.Blend(now));
@@ -330,7 +343,7 @@ public:
             // A replay or a headless run: each step and its picture.
             const auto loopStart = std::chrono::steady_clock::now();
             const double loopCpuStart = common::ProcessCpuSeconds();
-            playing = Step(trace, true);
+            playing = Step(true);
             if (timings_ && steps_ > 1) {
                 timings_->laterFrameSeconds.push_back(SecondsSince(loopStart));
                 timings_->laterFrameCpuSeconds.push_back(common::ProcessCpuSeconds() - loopCpuStart);
@@ -356,6 +369,7 @@ private:
     std::chrono::steady_clock::time_point firstFrameDone_;
     TDataModule1 game_;
     std::unique_ptr<TGLFullScreenViewer> viewer_;
+    std::ofstream trace_;
     std::vector<TInputEvent> events_;
     std::size_t nextEvent_ = 0;
     std::set<char32_t> keysDown_;
@@ -370,20 +384,7 @@ private:
 
 int RunKrellshot(int argc, char** argv, TRunTimings* timings, const TLoopClock* clock) {
     TRunOptions options;
-    try {
-        options = ParseRunOptions(argc, argv);
-    } catch (const std::exception& error) {
-        std::cerr << "krellshot: " << error.what() << "\n";
-        return 2;
-    }
-    if (options.help) {
-        std::cout << RunOptionsUsage() << "\n";
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "krellshot " << common::kProjectVersion << "\n";
-        return 0;
-    }
+    if (const auto end = common::ReadCommandLine(argc, argv, RunCommandLine(options), options)) return *end;
     // Paths given on the command line are meant from where the program was started.
     options.inputFile = Absolute(options.inputFile);
     options.traceFile = Absolute(options.traceFile);
@@ -392,20 +393,18 @@ int RunKrellshot(int argc, char** argv, TRunTimings* timings, const TLoopClock* 
         common::FindDataFolder(options.dataDir.empty() ? std::string() : Absolute(options.dataDir), "krellshot");
     const std::string& folder = data.path;
     options.configFile = common::FindConfigFile(data, "krellshot", "config.ini");
-    std::error_code error;
-    fs::current_path(folder, error);
-    if (error) {
-        std::cerr << "krellshot: cannot enter " << folder << ": " << error.message() << "\n";
-        return 1;
-    }
     TGameRun run(options, timings, clock);
-    // Start-up throws; this is its one catch: the message on stderr and in a box, then exit 1.
+    // Start-up throws; this is its one catch: the message once on stderr
+    // (with its cause) and in a box, then exit 1.
     try {
+        std::error_code error;
+        fs::current_path(folder, error);
+        if (error) throw std::runtime_error("cannot enter " + folder + ": " + error.message());
         run.Start(folder + "/");
     } catch (const std::exception& error) {
-        std::cerr << "krellshot: " << error.what() << "\n";
+        std::cerr << "krellshot: " << WithCauses(error) << "\n";
         scene::viewer::ShowMessage("krellshot", error.what(), options.headless);
-        return 1;
+        return common::kExitStartFailed;
     }
     return run.Loop();
 }

@@ -8,17 +8,17 @@ endif()
 add_library(krellshot_game STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Unit1.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_bots.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Unit1_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_entities.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_lights.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_movement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Unit1_options.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Unit1_script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_timers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit1_trace.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Unit1_weapons.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Unit1_weapons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input_script.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_options.cpp)
 target_include_directories(krellshot_game PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(krellshot_game PUBLIC scene_core scene_dce scene_effects common)
 
@@ -36,11 +36,11 @@ set(krellshot_game_dir ${DIST_DIR}/krellshot)
 add_project_test(krellshot_logic_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_entities_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_config_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/config_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_controls_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_lights_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_script_test.cpp
-  LIBS krellshot_game)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/input_script_test.cpp
+  LIBS krellshot_game common_test_support)
 
 # The data module with the real models and map, no display.
 add_project_test(krellshot_game_tests
@@ -61,6 +61,7 @@ endif()
 add_project_test(krellshot_run_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_run_pace_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/run_seed_test.cpp
   LIBS krellshot_run)
 if(TARGET krellshot_run_tests)
   target_compile_definitions(krellshot_run_tests PRIVATE KRELLSHOT_GAME_DIR="${krellshot_game_dir}")
@@ -129,3 +130,20 @@ add_fuzz_target(krellshot_game_text_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/game_text_fuzz.cpp
   LIBS krellshot_game
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/game_text_corpus)
+
+# The program's exit codes, each with its message once on stderr: a wrong
+# command line 2, --help 0, a start-up error 1 (the video mode's cause on
+# the same line).
+add_exit_code_test(krellshot_exit.wrong_flag CODE 2 ONCE "krellshot: unknown flag \"--bogus\"" "usage: krellshot"
+  COMMAND $<TARGET_FILE:krellshot> --headless --bogus)
+add_exit_code_test(krellshot_exit.wrong_value CODE 2 ONCE "krellshot: --screenshot-at wants" "usage: krellshot"
+  COMMAND $<TARGET_FILE:krellshot> --screenshot-at 1,,2 --screenshot-dir x)
+add_exit_code_test(krellshot_exit.help CODE 0 STDOUT "usage: krellshot" COMMAND $<TARGET_FILE:krellshot> --help)
+add_exit_code_test(krellshot_exit.missing_input CODE 1 ONCE "krellshot:" "missing.input"
+  COMMAND $<TARGET_FILE:krellshot> --headless --frames 5 --data {empty} --input {empty}/missing.input)
+add_exit_code_test(krellshot_exit.missing_data CODE 1 ONCE "krellshot:"
+  COMMAND $<TARGET_FILE:krellshot> --headless --frames 5 --data {empty})
+add_exit_code_test(krellshot_exit.no_display CODE 1 ONCE "krellshot:" "Unsupported video mode"
+  STDOUT "krellshot: Unsupported video mode"
+  ENV SDL_VIDEODRIVER=x11 UNSET DISPLAY WAYLAND_DISPLAY
+  COMMAND $<TARGET_FILE:krellshot> --window --frames 5 --data ${krellshot_game_dir})

@@ -1,7 +1,11 @@
 #pragma once
 // TOBSPMap: reads an OBSP map from a stream into typed arrays and hands the
 // records out through index-checked accessors.
-// Failure policy: LoadFromStream returns false with LastError(); nothing else throws on a bad file.
+// Failure policy: LoadFromStream returns false with LastError(); nothing else
+// throws on a bad file. This container's interface is the ported design's
+// own (a boolean load and a last error), so it is the one reader that keeps
+// this form rather than throwing common::FormatError; its callers turn the
+// false into the game's error.
 #include <cstdint>
 #include <istream>
 #include <string>

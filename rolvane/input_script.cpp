@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/format_error.h"
 #include "common/key_characters.h"
 
 namespace rolvane {
@@ -32,9 +33,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 [[noreturn]] void Fail(const std::string& fileName, int line, const std::string& why) {
-    std::ostringstream message;
-    message << fileName << ":" << line << ": " << why;
-    throw std::runtime_error(message.str());
+    throw common::FormatError(fileName + ":" + std::to_string(line) + ": " + why);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ struct TInputEvent {
     int Line = 0;
 };
 
-// Throws std::runtime_error naming the file and line of the first bad line.
+// Throws common::FormatError naming the file and line of the first bad line.
 // Events come back sorted by time (stable, so lines at one time keep order).
 std::vector<TInputEvent> ParseInputScript(std::string_view text, const std::string& fileName);
 

@@ -1,32 +1,22 @@
 #pragma once
-// The opt-in flags for tests, demos and bug reports.
-#include <cstdint>
+// The opt-in flags for tests, demos and bug reports: the ones every game
+// takes, and rolvane's own --fixed-step.
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 namespace rolvane {
 
-struct TProgramOptions {
-    bool Window = false;  // the game is windowed anyway
-    bool Headless = false;
-    std::optional<std::int64_t> Frames;
-    std::optional<std::uint32_t> Seed;
+struct TProgramOptions : common::RunOptions {
     std::optional<double> FixedStep;
-    std::string InputFile;
-    std::string TraceFile;
-    std::set<std::int64_t> ScreenshotAt;
-    std::string ScreenshotDir;
-    std::string DataDir;
-    bool Help = false;
-    bool Version = false;
 };
 
-// The flags, one per line, for --help and for a bad flag.
-const char* ProgramOptionsUsage();
+// The command line with rolvane's own flags, filling options.
+common::CommandLine ProgramCommandLine(TProgramOptions& options);
 
-// Throws std::runtime_error with a message naming the bad flag.
+// Throws common::UsageError for a wrong command line.
 TProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments);
 
 // How the loop cuts time into cadencer steps. Play takes fixed steps of game

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "common/data_folder.h"
-#include "common/project_version.h"
 #include "fMain.h"
 #include "input_script.h"
 #include "program_options.h"
@@ -33,7 +32,7 @@ namespace {
 using namespace rolvane;
 
 std::string ProgramFolder(const TProgramOptions& options) {
-    return common::FindDataFolder(options.DataDir, "rolvane").path + "/";
+    return common::FindDataFolder(options.dataDir, "rolvane").path + "/";
 }
 
 std::string ReadTextFile(const std::string& path) {
@@ -70,13 +69,13 @@ public:
         const double time = form_.GLCadencer1.CurrentTime();
         form_.Timer1.DispatchIfDue(kGameClockStart + std::chrono::duration_cast<scene::TStepPacer::TClock::duration>(
                                                          std::chrono::duration<double>(time)));
-        const bool screenshot = options_.ScreenshotAt.count(step) > 0;
+        const bool screenshot = options_.screenshotAt.count(static_cast<std::uint64_t>(step)) > 0;
         if (drawAfter || screenshot || form_.Terminated()) Draw();
         if (screenshot) {
             char name[64];
             std::snprintf(name, sizeof name, "/rolvane_%06lld.png", static_cast<long long>(step));
-            if (!scene::render::WriteScreenshot(options_.ScreenshotDir + name, viewer_.Screenshot()))
-                std::cerr << "rolvane: cannot write the screenshot " << options_.ScreenshotDir << name << "\n";
+            if (!scene::render::WriteScreenshot(options_.screenshotDir + name, viewer_.Screenshot()))
+                std::cerr << "rolvane: cannot write the screenshot " << options_.screenshotDir << name << "\n";
         }
         ShowDeferred();
         // Flushed line by line: tests follow a running game through its trace.
@@ -128,23 +127,23 @@ public:
     // The script, the trace, the form and its window, then FormCreate.
     void Start() {
         const TProgramOptions& options = options_;
-        const bool headless = options.Headless;
-        if (!options.InputFile.empty())
+        const bool headless = options.headless;
+        if (!options.inputFile.empty())
             script_ =
-                std::make_unique<TScriptedKeys>(ParseInputScript(ReadTextFile(options.InputFile), options.InputFile));
-        if (!options.TraceFile.empty()) {
-            trace_.open(options.TraceFile, std::ios::binary | std::ios::trunc);
-            if (!trace_) throw std::runtime_error("Cannot write the trace file " + options.TraceFile);
+                std::make_unique<TScriptedKeys>(ParseInputScript(ReadTextFile(options.inputFile), options.inputFile));
+        if (!options.traceFile.empty()) {
+            trace_.open(options.traceFile, std::ios::binary | std::ios::trunc);
+            if (!trace_) throw std::runtime_error("Cannot write the trace file " + options.traceFile);
         }
-        if (!options.ScreenshotDir.empty()) std::filesystem::create_directories(options.ScreenshotDir);
+        if (!options.screenshotDir.empty()) std::filesystem::create_directories(options.screenshotDir);
 
         scene::viewer::SetApplicationTitle(kApplicationTitle);
         form_ = std::make_unique<TForm1>(ProgramFolder(options));
         TForm1& form = *form_;
         UseViewerKeyboard(form);
-        if (options.Seed) {
+        if (options.seed) {
             // Replays re-seed from a counter that starts at the given seed.
-            form.GemSeedSource = [counter = *options.Seed]() mutable { return counter++; };
+            form.GemSeedSource = [counter = *options.seed]() mutable { return counter++; };
         }
         viewer_ = std::make_unique<scene::viewer::TGLSceneViewer>(
             headless ? scene::viewer::TViewerMode::Headless : scene::viewer::TViewerMode::Window, form.Caption,
@@ -181,7 +180,7 @@ public:
         TStepRunner runner(form, viewer, options, script_.get(), trace_, pace.Step);
         std::int64_t step = 0;
         std::int64_t loop = 0;  // loops that ran steps
-        auto framesDone = [&] { return options.Frames && step >= *options.Frames; };
+        auto framesDone = [&] { return options.frames && static_cast<std::uint64_t>(step) >= *options.frames; };
         while (!framesDone() && !form.Terminated()) {
             if (!viewer.ProcessEvents()) break;
             if (!pace.Paced) {
@@ -195,7 +194,7 @@ public:
             const auto now = scene::TStepPacer::TClock::now();
             const int due = pacer.StepsDue(now);
             for (int i = 0; i < due && !framesDone() && !form.Terminated(); ++i) {
-                const bool last = options.Frames && step + 1 >= *options.Frames;
+                const bool last = options.frames && static_cast<std::uint64_t>(step) + 1 >= *options.frames;
                 runner.Run(step, loop, last);
                 ++step;
                 // The time a message box stayed open is not game time.
@@ -228,20 +227,7 @@ private:
 
 int main(int argc, char** argv) {
     TProgramOptions options;
-    try {
-        options = ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::exception& error) {
-        std::cerr << "rolvane: " << error.what() << "\n" << ProgramOptionsUsage();
-        return 2;
-    }
-    if (options.Help) {
-        std::cout << ProgramOptionsUsage();
-        return 0;
-    }
-    if (options.Version) {
-        std::cout << "rolvane " << common::kProjectVersion << "\n";
-        return 0;
-    }
+    if (const auto end = common::ReadCommandLine(argc, argv, ProgramCommandLine(options), options)) return *end;
     TGameRun run(options);
     // Start-up (and play) throws; this is its one catch: the message on stderr (and FormCreate's in the window),
     // exit 1.
@@ -251,6 +237,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::cerr << "rolvane: " << error.what() << "\n";
         run.ShowFailure(error.what());
-        return 1;
+        return common::kExitStartFailed;
     }
 }

@@ -9,12 +9,11 @@
 #include "run_options.h"
 
 // The input script or an output file of the run is unusable: the program's
-// entry prints the message and exits with RunSetupFailed.
+// entry prints the message and exits with common::kExitStartFailed.
 class RunSetupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-inline constexpr int RunSetupFailed = 2;
 
 // Runs the game until QuitRequested; the platform must be started. Returns
 // 0; throws RunSetupError, and FatalReadError for a file the game cannot read.

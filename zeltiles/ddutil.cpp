@@ -1,6 +1,7 @@
 #include "ddutil.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/paths.h"
 
@@ -14,9 +15,10 @@ void DebugText(const char* text) {
 
 std::optional<platform::RgbBitmap> FindBitmap(const std::string& name) {
     std::string error;
-    auto bitmap = platform::LoadBitmapFile(platform::GamePath(name), error);
-    if (!bitmap && DdutilDebugTexts) std::fprintf(stderr, "ddutil: %s\n", error.c_str());
-    return bitmap;
+    platform::RgbBitmap bitmap;
+    if (platform::TryLoadBitmapFile(platform::GamePath(name), bitmap, error)) return bitmap;
+    if (DdutilDebugTexts) std::fprintf(stderr, "ddutil: %s\n", error.c_str());
+    return std::nullopt;
 }
 
 std::uint16_t PixelFromColor(TColorRef colour) {

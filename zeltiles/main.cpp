@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Core_Graphic.h"
-#include "common/project_version.h"
 #include "Core_Input.h"
 #include "Core_Sound.h"
 #include "GameMain.h"
@@ -30,30 +29,20 @@ struct ModuleShutdown {
 
 int main(int argc, char** argv) {
     RunOptions options;
-    std::string error;
-    if (!ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "zeltiles: %s\n%s", error.c_str(), RunOptionsUsage());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(RunOptionsUsage(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("zeltiles %s\n", common::kProjectVersion);
-        return 0;
-    }
-    if (!platform::InitPlatform(platform::PlatformOptions{options.headless, options.window})) return 1;
+    if (const auto end = common::ReadCommandLine(argc, argv, RunCommandLine(options), options)) return *end;
+    // Outside the catch: the fatal read error's box needs the window.
     ModuleShutdown shutdown;
-    // Start-up (and a file read later) throws; these are its only catches: the message, then its exit code.
+    // Start-up (and a file read later) throws; this is the one catch: the
+    // message, then its exit code.
     try {
+        platform::InitPlatform(platform::PlatformOptions{options.headless, options.window});
         GameMain(options);
-    } catch (const RunSetupError& error) {
-        std::fprintf(stderr, "zeltiles: %s\n", error.what());
-        return RunSetupFailed;
     } catch (const FatalReadError& fatal) {
         return ReportFatalReadError(fatal);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zeltiles: %s\n", error.what());
+        return common::kExitStartFailed;
     }
     // The quit path ends with 0 whatever the loop returned.
-    return 0;
+    return common::kExitPlayed;
 }

@@ -1,27 +1,18 @@
 #pragma once
-// The opt-in flags for tests, demos and bug reports. Without flags the game
-// runs full screen as it always did.
-#include <cstdint>
-#include <optional>
+// The opt-in flags for tests, demos and bug reports: the ones every game
+// takes, and zeltiles' own --debug. Without flags the game runs full screen
+// as it always did.
 #include <string>
 #include <vector>
 
-struct RunOptions {
-    bool window = false;
-    bool headless = false;
-    bool debug = false;
-    std::optional<std::uint64_t> frames;
-    std::optional<std::uint32_t> seed;
-    std::string inputFile;
-    std::string traceFile;
-    std::vector<std::uint64_t> screenshotTicks;
-    std::string screenshotDir;
-    std::string dataDir;  // empty: the game looks for its folder (common::FindDataFolder)
-    bool help = false;
-    bool version = false;
+#include "common/command_line.h"
+
+struct RunOptions : common::RunOptions {
+    bool debug = false;  // bitmap-loading debug texts on stderr
 };
 
-// On failure returns false with a message in error.
-bool ParseRunOptions(const std::vector<std::string>& arguments, RunOptions& options, std::string& error);
+// The command line with zeltiles' own flags, filling options.
+common::CommandLine RunCommandLine(RunOptions& options);
 
-const char* RunOptionsUsage();
+// Throws common::UsageError for a wrong command line.
+RunOptions ParseRunOptions(const std::vector<std::string>& arguments);

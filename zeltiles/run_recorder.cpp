@@ -16,7 +16,7 @@ bool RunRecorder::Open(const RunOptions& options, std::string& error) {
             return false;
         }
     }
-    screenshotTicks_ = {options.screenshotTicks.begin(), options.screenshotTicks.end()};
+    screenshotTicks_ = options.screenshotAt;
     screenshotDir_ = options.screenshotDir;
     if (!screenshotTicks_.empty()) {
         std::error_code problem;

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "common/file_bytes.h"
+#include "common/format_error.h"
+
 namespace common {
 
 bool WritePng(const std::string& path, const RgbImage& image, std::string* error) {
@@ -25,26 +28,26 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
     return true;
 }
 
-bool ReadPng(const std::string& path, RgbImage* image, std::string* error) {
+RgbImage ReadPng(const std::string& path) {
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) throw MissingFileError(path, "cannot read the picture");
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        if (error) *error = path + ": " + png.message;
-        return false;
-    }
+    if (!png_image_begin_read_from_memory(&png, bytes->data(), bytes->size())) throw FormatError(path, png.message);
     const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    image->width = static_cast<int>(png.width);
-    image->height = static_cast<int>(png.height);
-    image->channels = alpha ? 4 : 3;
-    image->pixels.assign(PNG_IMAGE_SIZE(png), 0);
-    if (!png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr)) {
-        if (error) *error = path + ": " + png.message;
+    RgbImage image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.channels = alpha ? 4 : 3;
+    image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+        const std::string problem = png.message;
         png_image_free(&png);
-        return false;
+        throw FormatError(path, problem);
     }
-    return true;
+    return image;
 }
 
 }  // namespace common

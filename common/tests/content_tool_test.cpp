@@ -94,5 +94,51 @@ TEST_F(ContentToolTest, HandsTheStepTheTextAndBothPaths) {
     EXPECT_EQ(ReadFileText(output), "ok");
 }
 
+// A tool that reads its own command line: the same one message and code.
+TEST_F(ContentToolTest, AToolWithItsOwnCommandLineFailsTheSameWay) {
+    const std::string missing = (folder_ / "missing.txt").string();
+    const struct {
+        std::vector<std::string> args;
+        ContentCommand command;
+        int code;
+        std::string printed;
+    } cases[] = {
+        {{"--fast"},
+         [](const std::vector<std::string>& args) { throw ToolUsageError("unknown argument \"" + args[0] + "\""); },
+         2,
+         "tool: unknown argument \"--fast\"\nusage: tool SOURCE OUT\n"},
+        {{missing},
+         [](const std::vector<std::string>& args) { ReadSourceText(args[0]); },
+         1,
+         "tool: cannot read " + missing + "\n"},
+        {{source_},
+         [](const std::vector<std::string>& args) {
+             ReadSourceText(args[0]);
+             throw SourceError(args[0], 1, "unknown statement 'a'");
+         },
+         1,
+         "tool: " + source_ + ":1: unknown statement 'a'\n"},
+        {{source_, "x"},
+         [this](const std::vector<std::string>& args) {
+             EXPECT_EQ(args, (std::vector<std::string>{source_, "x"}));
+             EXPECT_EQ(ReadSourceText(args[0]), "a b\n");
+         },
+         0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "tool");
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        testing::internal::CaptureStderr();
+        const int code =
+            RunContentTool(static_cast<int>(argv.size()), argv.data(), "tool", "tool SOURCE OUT", c.command);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+    }
+}
+
 }  // namespace
 }  // namespace common

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Unit1_config.h"
+#include "config_file.h"
 #include "Unit1_entities.h"
-#include "Unit1_script.h"
+#include "input_script.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0] % 3) {
-        case 0: try { krellshot::ParseInputScript(text);
+        case 0: try { krellshot::ParseInputScript(text, "fuzz.input");
             } catch (const std::runtime_error&) {
                 // A malformed script is refused with a message; that is the point.
             }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/format_error.h"
 #include "common/key_characters.h"
 #include "input_script.h"
+#include "command_line_cases.h"
 #include "program_options.h"
 #include "scene/viewer/keyboard.h"
 #include "scripted_keys.h"
@@ -39,7 +41,7 @@ TEST(InputScript, BadLinesAreNamed) {
         try {
             ParseInputScript(text, "moves.txt");
             ADD_FAILURE() << text;
-        } catch (const std::runtime_error& error) {
+        } catch (const common::FormatError& error) {
             EXPECT_NE(std::string(error.what()).find("moves.txt:2:"), std::string::npos) << error.what();
         }
     }
@@ -63,30 +65,25 @@ TEST(ScriptedKeys, EventsApplyAtTheFirstStepThatReachesTheirTime) {
     scene::viewer::SetScriptedKeys({}, false);
 }
 
-TEST(ProgramOptions, ReadsEveryFlag) {
-    const auto o = ParseProgramOptions({"--window", "--headless", "--frames", "100", "--seed", "7", "--fixed-step",
-                                        "0.02", "--input", "in.txt", "--trace", "t.jsonl", "--screenshot-at", "1,50,99",
-                                        "--screenshot-dir", "shots", "--data", "d"});
-    EXPECT_TRUE(o.Window && o.Headless);
-    EXPECT_EQ(*o.Frames, 100);
-    EXPECT_EQ(*o.Seed, 7u);
-    EXPECT_EQ(*o.FixedStep, 0.02);
-    EXPECT_EQ(o.InputFile, "in.txt");
-    EXPECT_EQ(o.TraceFile, "t.jsonl");
-    EXPECT_EQ(o.ScreenshotAt, (std::set<std::int64_t>{1, 50, 99}));
-    EXPECT_EQ(o.DataDir, "d");
+common::RunOptions Shared(const std::vector<std::string>& arguments) { return ParseProgramOptions(arguments); }
+
+TEST(ProgramOptions, TheSharedFlagsReadAsInEveryGame) {
+    common::test::ExpectSharedFlagsRead(Shared);
+    common::test::ExpectSharedFlagsRefused(Shared);
+    // The trace counts steps from 0: the first step's picture can be taken.
+    common::test::ExpectScreenshotsFrom(Shared, 0);
 }
 
-TEST(ProgramOptions, RejectsBadFlags) {
-    const std::vector<std::vector<std::string>> bad = {{"--frames"},
-                                                       {"--frames", "ten"},
-                                                       {"--fixed-step", "0"},
-                                                       {"--fixed-step", "nan"},
-                                                       {"--bogus"},
-                                                       {"--screenshot-at", "5"},
-                                                       {"--screenshot-at", "1,,2", "--screenshot-dir", "x"},
-                                                       {"--seed", "-3"}};
-    for (const auto& arguments : bad) EXPECT_THROW(ParseProgramOptions(arguments), std::runtime_error) << arguments[0];
+TEST(ProgramOptions, FixedStepIsRolvanesOwnAndListed) {
+    EXPECT_FALSE(ParseProgramOptions({}).FixedStep);
+    EXPECT_EQ(ParseProgramOptions({"--fixed-step", "0.02"}).FixedStep, 0.02);
+    EXPECT_EQ(ParseProgramOptions({"--fixed-step", "1"}).FixedStep, 1.0);
+    for (const char* wrong : {"0", "-0.5", "1.5", "nan", "inf", "", "0.02s", "fast"})
+        EXPECT_THROW(ParseProgramOptions({"--fixed-step", wrong}), common::UsageError) << wrong;
+    EXPECT_THROW(ParseProgramOptions({"--fixed-step"}), common::UsageError);
+    EXPECT_THROW(ParseProgramOptions({"--debug"}), common::UsageError) << "zeltiles' flag";
+    TProgramOptions options;
+    common::test::ExpectUsageListsEveryFlag(common::UsageText(ProgramCommandLine(options)), {"--fixed-step"});
 }
 
 }  // namespace

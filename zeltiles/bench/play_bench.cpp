@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     options.seed = 5;  // the seed the playthrough was recorded with
     options.inputFile = ZELTILES_PLAYTHROUGH;
     options.dataDir = ZELTILES_DIST;
-    if (!platform::InitPlatform(platform::PlatformOptions{true, false})) return 1;
+    platform::InitPlatform(platform::PlatformOptions{true, false});
     SetTickHandlers(TickHandlers{CountedReadInput, CountedUpdateGame, CountedRenderFrame});
     int status = 0;
     try {

@@ -6,6 +6,7 @@
 
 #include "common/byte_reader.h"
 #include "common/file_bytes.h"
+#include "common/format_error.h"
 
 namespace platform {
 
@@ -83,23 +84,15 @@ bool CheckHeaders(std::span<const std::uint8_t> bytes, std::string& error) {
 
 }  // namespace
 
-std::optional<RgbBitmap> DecodeBitmap(std::span<const std::uint8_t> bytes, std::string& error) {
-    if (!CheckHeaders(bytes, error)) return std::nullopt;
+RgbBitmap DecodeBitmap(std::span<const std::uint8_t> bytes, const std::string& fileName) {
+    std::string error;
+    if (!CheckHeaders(bytes, error)) throw common::FormatError(fileName, error);
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream) {
-        error = SDL_GetError();
-        return std::nullopt;
-    }
+    if (!stream) throw common::FormatError(fileName, SDL_GetError());
     SdlSurfacePtr loaded(SDL_LoadBMP_RW(stream, 1));
-    if (!loaded) {
-        error = std::string("bad bitmap: ") + SDL_GetError();
-        return std::nullopt;
-    }
+    if (!loaded) throw common::FormatError(fileName, std::string("bad bitmap: ") + SDL_GetError());
     SdlSurfacePtr rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
-    if (!rgb) {
-        error = std::string("cannot convert bitmap: ") + SDL_GetError();
-        return std::nullopt;
-    }
+    if (!rgb) throw common::FormatError(fileName, std::string("cannot convert bitmap: ") + SDL_GetError());
     RgbBitmap bitmap;
     bitmap.width = rgb->w;
     bitmap.height = rgb->h;
@@ -111,15 +104,19 @@ std::optional<RgbBitmap> DecodeBitmap(std::span<const std::uint8_t> bytes, std::
     return bitmap;
 }
 
-std::optional<RgbBitmap> LoadBitmapFile(const std::string& path, std::string& error) {
+bool TryLoadBitmapFile(const std::string& path, RgbBitmap& bitmap, std::string& error) {
     const auto bytes = common::ReadFileBytes(path);
     if (!bytes) {
         error = "cannot read " + path;
-        return std::nullopt;
+        return false;
     }
-    auto bitmap = DecodeBitmap(*bytes, error);
-    if (!bitmap) error = path + ": " + error;
-    return bitmap;
+    try {
+        bitmap = DecodeBitmap(*bytes, path);
+    } catch (const common::FormatError& bad) {
+        error = bad.what();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 // Windows bitmap files of any depth, decoded to 8-bit RGB.
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,9 +14,12 @@ struct RgbBitmap {
 };
 
 // Decodes the bytes of a BMP file. Headers are checked against the bytes
-// present before anything is decoded; on failure error says why.
-std::optional<RgbBitmap> DecodeBitmap(std::span<const std::uint8_t> bytes, std::string& error);
-// Reads and decodes a file; nullopt when it is missing, unreadable or bad.
-std::optional<RgbBitmap> LoadBitmapFile(const std::string& path, std::string& error);
+// present before anything is decoded; throws common::FormatError naming
+// fileName and saying what is wrong.
+RgbBitmap DecodeBitmap(std::span<const std::uint8_t> bytes, const std::string& fileName);
+// Reads and decodes a file. A picture the game cannot have leaves its
+// surface empty and the game runs on: false, with the reason in error, when
+// the file is missing, unreadable or bad.
+bool TryLoadBitmapFile(const std::string& path, RgbBitmap& bitmap, std::string& error);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/picture_fit.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -44,37 +45,33 @@ int WindowScale() {
 
 }  // namespace
 
-bool OpenPresenter(const std::string& title, bool windowed) {
+void OpenPresenter(const std::string& title, bool windowed) {
     auto& p = ThePresenter();
     const int scale = windowed ? WindowScale() : 1;
     // Resizable also when it starts full screen: Alt+Enter may make it a window.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
     p.window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DisplayWidth * scale,
                                     DisplayHeight * scale, flags));
-    if (!p.window) {
-        std::fprintf(stderr, "zeltiles: cannot create the window: %s\n", SDL_GetError());
-        return false;
-    }
+    if (!p.window) throw PlatformError(std::string("cannot create the window: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     p.renderer.reset(SDL_CreateRenderer(p.window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
     if (!p.renderer) p.renderer.reset(SDL_CreateRenderer(p.window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!p.renderer) {
-        std::fprintf(stderr, "zeltiles: cannot create a renderer: %s\n", SDL_GetError());
+        const std::string why = SDL_GetError();
         ClosePresenter();
-        return false;
+        throw PlatformError("cannot create a renderer: " + why);
     }
     p.texture.reset(SDL_CreateTexture(p.renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                       DisplayWidth, DisplayHeight));
     if (!p.texture) {
-        std::fprintf(stderr, "zeltiles: cannot create the picture texture: %s\n", SDL_GetError());
+        const std::string why = SDL_GetError();
         ClosePresenter();
-        return false;
+        throw PlatformError("cannot create the picture texture: " + why);
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetRenderDrawColor(p.renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(p.renderer.get());
     SDL_RenderPresent(p.renderer.get());
-    return true;
 }
 
 void ClosePresenter() {

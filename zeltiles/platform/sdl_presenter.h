@@ -9,7 +9,8 @@ struct SDL_Window;
 
 namespace platform {
 
-bool OpenPresenter(const std::string& title, bool windowed);
+// Throws PlatformError naming what could not be made.
+void OpenPresenter(const std::string& title, bool windowed);
 void ClosePresenter();
 SDL_Window* PresenterWindow();
 // Alt+Enter: the full screen becomes a window of the scale the window starts

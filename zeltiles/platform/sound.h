@@ -23,7 +23,8 @@ struct SoundBufferData;
 using SoundBufferHandle = std::shared_ptr<SoundBufferData>;
 
 // Opens the audio device (not in headless runs). False when there is none;
-// buffers then stay silent.
+// buffers then stay silent. No sound is no failure, so it is not thrown:
+// a note on stderr says why the game is silent.
 bool OpenSoundDevice();
 void CloseSoundDevice();
 

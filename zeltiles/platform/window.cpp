@@ -102,21 +102,18 @@ bool GetSdlMessage(Message& message) {
 
 }  // namespace
 
-bool InitPlatform(const PlatformOptions& options) {
+void InitPlatform(const PlatformOptions& options) {
     auto& state = State();
     state.options = options;
     state.virtualMs = 0;
     if (!options.headless) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "zeltiles: cannot start SDL: %s\n", SDL_GetError());
-            return false;
-        }
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+            throw PlatformError(std::string("cannot start SDL: ") + SDL_GetError());
         state.sdlStarted = true;
         // Play goes on with the keyboard alone when pads cannot be used.
         if (!StartGamepads()) std::fprintf(stderr, "zeltiles: no game controllers: %s\n", SDL_GetError());
     }
     state.initialised = true;
-    return true;
 }
 
 void ShutdownPlatform() {
@@ -134,7 +131,7 @@ bool IsHeadless() { return State().options.headless || !State().sdlStarted; }
 WindowHandle CreateMainWindow(const std::string& title, WindowProc procedure) {
     auto& state = State();
     if (!state.initialised) return nullptr;
-    if (!state.options.headless && !OpenPresenter(title, state.options.windowed)) return nullptr;
+    if (!state.options.headless) OpenPresenter(title, state.options.windowed);
     state.window = std::make_unique<Window>();
     state.window->title = title;
     state.window->procedure = procedure;

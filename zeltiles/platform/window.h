@@ -3,6 +3,7 @@
 // API: messages arrive through GetMessage and are handed to the window
 // procedure by DispatchMessage. The timer never queues more than one tick.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace platform {
@@ -25,12 +26,22 @@ struct PlatformOptions {
     bool windowed = false;  // a scaled window instead of full screen
 };
 
-// Starts the chosen backend; false with a message on stderr when SDL fails.
-bool InitPlatform(const PlatformOptions& options);
+// SDL cannot start, or the window cannot be made: the message says what
+// failed and why. The program's entry reports it.
+class PlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Starts the chosen backend; throws PlatformError when SDL fails. Game
+// controllers that cannot be used are no failure: play goes on with the
+// keyboard, and a note on stderr says so.
+void InitPlatform(const PlatformOptions& options);
 void ShutdownPlatform();
 bool IsHeadless();
 
 // Creates the one window; the procedure gets Create before this returns.
+// Throws PlatformError when the window or its picture cannot be made.
 WindowHandle CreateMainWindow(const std::string& title, WindowProc procedure);
 // Sends Destroy to the window procedure, then removes the window.
 void DestroyMainWindow(WindowHandle window);

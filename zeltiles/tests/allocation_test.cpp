@@ -57,7 +57,7 @@ TEST(SteadyPlay, TicksAllocateNothing) {
     options.seed = 5;  // the seed the playthrough was recorded with
     options.inputFile = ZELTILES_PLAYTHROUGH;
     options.dataDir = ZELTILES_DIST;
-    ASSERT_TRUE(platform::InitPlatform(platform::PlatformOptions{true, false}));
+    ASSERT_NO_THROW(platform::InitPlatform(platform::PlatformOptions{true, false}));
     SetTickHandlers(TickHandlers{CountedReadInput, CountedUpdateGame, CountedRenderFrame});
     EXPECT_NO_THROW(GameMain(options));
     ResetTickHandlers();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Core_Graphic.h"
+#include "common/format_error.h"
 #include "ddutil.h"
 #include "engine_fixture.h"
 
@@ -136,9 +137,13 @@ TEST_P(CorruptBitmap, IsRejected) {
     const CorruptCase& c = GetParam();
     std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(c.offset));
     if (c.truncateTo) file.resize(c.truncateTo);
-    std::string error;
-    EXPECT_FALSE(platform::DecodeBitmap(file, error)) << c.name;
-    EXPECT_FALSE(error.empty());
+    try {
+        platform::DecodeBitmap(file, "data/corrupt.bmp");
+        ADD_FAILURE() << c.name << " decoded";
+    } catch (const common::FormatError& error) {
+        EXPECT_EQ(error.fileName(), "data/corrupt.bmp");
+        EXPECT_FALSE(error.problem().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, CorruptBitmap,

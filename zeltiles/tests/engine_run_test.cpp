@@ -49,9 +49,8 @@ TEST_F(RunTest, ThreeHundredTicksWithTraceAndScreenshots) {
     EXPECT_TRUE(Has(lines[249], "\"ScreenState\":1,\"FadeInActive\":1,\"FadeOutActive\":0,\"FadeStep\":63"));
     EXPECT_TRUE(Has(lines[299], "\"QuitRequested\":0")) << "the run ends after its last tick";
 
-    common::RgbImage first, hundredth;
-    ASSERT_TRUE(common::ReadPng((work.path() / "shots/tick-000001.png").string(), &first));
-    ASSERT_TRUE(common::ReadPng((work.path() / "shots/tick-000100.png").string(), &hundredth));
+    const common::RgbImage first = common::ReadPng((work.path() / "shots/tick-000001.png").string());
+    const common::RgbImage hundredth = common::ReadPng((work.path() / "shots/tick-000100.png").string());
     ASSERT_EQ(first.width, 320);
     ASSERT_EQ(first.height, 240);
     ASSERT_EQ(first.channels, 3);
@@ -111,8 +110,7 @@ TEST_F(RunTest, MissingPicturesLeaveEmptySurfacesAndTheGameRuns) {
     WriteFile(game() / "data/logo.bmp", {'B', 'M', 1, 2, 3});
     const RunResult run = Run("--frames 120 --screenshot-at 100 --screenshot-dir shots");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    common::RgbImage picture;
-    ASSERT_TRUE(common::ReadPng((work.path() / "shots/tick-000100.png").string(), &picture));
+    const common::RgbImage picture = common::ReadPng((work.path() / "shots/tick-000100.png").string());
     // The splash picture's place stays black; the credits below it are text.
     for (std::size_t i = 0; i < std::size_t{320} * 160 * 3; ++i) ASSERT_EQ(picture.pixels[i], 0) << i;
 }

@@ -114,7 +114,7 @@ void CheckAssets() {
 TEST(GameMainRun, LoadsEverythingBeforeTheFirstTickAndStopsAfterTheAskedTicks) {
     TempDir folder;
     WriteEngineGameFolder(folder.path());
-    ASSERT_TRUE(platform::InitPlatform(platform::PlatformOptions{true, false}));
+    ASSERT_NO_THROW(platform::InitPlatform(platform::PlatformOptions{true, false}));
     ResetTickDispatcher();
     Calls.clear();
     SetTickHandlers({CheckAssets, [] {}, [] {}});

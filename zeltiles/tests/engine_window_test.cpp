@@ -48,8 +48,7 @@ TEST_F(WindowTest, RunsPacedTicksAndShowsTheSplash) {
     const auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(LineCount(work.path() / "t.jsonl"), 40u);
     EXPECT_GE(spent, std::chrono::milliseconds(40 * 30)) << "the timer paces the ticks";
-    common::RgbImage picture;
-    ASSERT_TRUE(common::ReadPng((work.path() / "s/tick-000040.png").string(), &picture));
+    const common::RgbImage picture = common::ReadPng((work.path() / "s/tick-000040.png").string());
     const std::size_t at = (60 * 320 + 120) * 3;
     EXPECT_GT(picture.pixels[at], 100) << "the red splash is fading in";
     EXPECT_EQ(picture.pixels[at + 1], 0);

@@ -33,13 +33,12 @@ const std::map<std::string, std::uint64_t> GoldenTicks = {
 // Small differences (rounding in a backend) pass; a wrong picture does not.
 void ExpectNearGolden(const fs::path& shot, const std::string& name) {
     const fs::path golden = fs::path(ZELTILES_GOLDEN_DIR) / (name + ".png");
-    common::RgbImage actual, expected;
-    ASSERT_TRUE(common::ReadPng(shot.string(), &actual)) << shot;
+    const common::RgbImage actual = common::ReadPng(shot.string());
     if (std::getenv("ZELTILES_UPDATE_GOLDENS")) {
         fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
         return;
     }
-    ASSERT_TRUE(common::ReadPng(golden.string(), &expected)) << golden;
+    const common::RgbImage expected = common::ReadPng(golden.string());
     ASSERT_EQ(actual.width, expected.width);
     ASSERT_EQ(actual.height, expected.height);
     ASSERT_EQ(actual.pixels.size(), expected.pixels.size());

@@ -64,7 +64,7 @@ TEST(KeyCodes, ScancodesMapToTheGamesKeyCodes) {
 }
 
 TEST(HeadlessKeyboard, ReadsFailWithEveryKeyUpEvenAfterAPress) {
-    ASSERT_TRUE(platform::InitPlatform(platform::PlatformOptions{true, false}));
+    ASSERT_NO_THROW(platform::InitPlatform(platform::PlatformOptions{true, false}));
     platform::NoteKeyPress(SDL_SCANCODE_SPACE);
     platform::KeyboardState keys;
     keys.fill(0xFF);

@@ -16,6 +16,8 @@ struct RgbImage {
 // Writes the picture as PNG; false with a message in error on failure.
 bool WritePng(const std::string& path, const RgbImage& image, std::string* error = nullptr);
 // Reads an 8-bit RGB or RGBA PNG (other kinds are converted to RGB/RGBA).
-bool ReadPng(const std::string& path, RgbImage* image, std::string* error = nullptr);
+// Throws common::MissingFileError for a file it cannot read and
+// common::FormatError naming the file for one that is not a usable PNG.
+RgbImage ReadPng(const std::string& path);
 
 }  // namespace common

@@ -34,10 +34,11 @@ void TGLActor::LoadAnimations(const std::string& configFile, const std::string& 
 }
 
 void TGLActor::LoadSkin(const std::string& skinFile) {
-    const std::optional<formats::SkinFile> skin = formats::LoadSkin(NativePath(skinFile));
-    if (!skin || !MaterialLibrary) return;
+    formats::SkinFile skin;
+    std::string missing;
+    if (!MaterialLibrary || !formats::TryLoadSkin(NativePath(skinFile), skin, missing)) return;
     for (const auto& mesh : MeshObjects) {
-        const std::string* picture = skin->pictureFor(mesh->Name);
+        const std::string* picture = skin.pictureFor(mesh->Name);
         if (!picture) continue;
         const std::string materialName = NativePath(*picture);
         if (!MaterialLibrary->LibMaterialByName(materialName)) {

@@ -27,10 +27,14 @@ SkinFile ParseSkin(std::string_view text) {
     return skin;
 }
 
-std::optional<SkinFile> LoadSkin(const std::string& path) {
+bool TryLoadSkin(const std::string& path, SkinFile& skin, std::string& error) {
     const auto bytes = common::ReadFileBytes(path);
-    if (!bytes) return std::nullopt;
-    return ParseSkin(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!bytes) {
+        error = "cannot read " + path;
+        return false;
+    }
+    skin = ParseSkin(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return true;
 }
 
 }  // namespace scene::formats

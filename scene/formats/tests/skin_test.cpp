@@ -22,7 +22,12 @@ TEST(SkinReader, MapsSurfacesAndIgnoresTagLines) {
     EXPECT_EQ(skin.pictureFor("tag_torso"), nullptr);
 }
 
-TEST(SkinReader, MissingFileIsNotAnError) { EXPECT_FALSE(LoadSkin("models/none/lower_default.skin").has_value()); }
+TEST(SkinReader, MissingFileIsNotAnError) {
+    SkinFile skin;
+    std::string error;
+    EXPECT_FALSE(TryLoadSkin("models/none/lower_default.skin", skin, error));
+    EXPECT_NE(error.find("models/none/lower_default.skin"), std::string::npos) << error;
+}
 
 }  // namespace
 }  // namespace scene::formats

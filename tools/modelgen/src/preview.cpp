@@ -19,8 +19,11 @@ public:
         if (it == cache_.end()) {
             std::filesystem::path file = std::filesystem::path(dir_) / path;
             file.replace_extension(".png");
-            auto image = std::make_unique<common::RgbImage>();
-            if (!common::ReadPng(file.string(), image.get())) image.reset();
+            // A texture not painted (yet) leaves the preview untextured; one
+            // that cannot be read stops the tool.
+            std::unique_ptr<common::RgbImage> image;
+            if (std::filesystem::exists(file))
+                image = std::make_unique<common::RgbImage>(common::ReadPng(file.string()));
             it = cache_.emplace(path, std::move(image)).first;
         }
         return it->second.get();

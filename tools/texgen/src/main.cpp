@@ -3,11 +3,11 @@
 //
 //   texgen RECIPE... --out DIR [--png-dir DIR]
 // --png-dir also writes a PNG copy of every picture (for model previews).
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/content_tool.h"
 #include "common/file_bytes.h"
 #include "common/png_writer.h"
 #include "modelkit/image_writers.h"
@@ -33,40 +33,32 @@ void Save(const std::filesystem::path& path, const common::RgbImage& image) {
     if (!common::WriteFileBytes(path.string(), bytes)) throw std::runtime_error("cannot write " + path.string());
 }
 
+void PaintTextures(const std::vector<std::string>& arguments) {
+    std::vector<std::string> recipes;
+    std::string outDir, pngDir;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg == "--out" || arg == "--png-dir") {
+            if (i + 1 >= arguments.size()) throw common::ToolUsageError(arg + " needs a folder");
+            (arg == "--out" ? outDir : pngDir) = arguments[++i];
+        } else if (!arg.empty() && arg[0] != '-') {
+            recipes.push_back(arg);
+        } else {
+            throw common::ToolUsageError("unknown argument \"" + arg + "\"");
+        }
+    }
+    if (recipes.empty() || outDir.empty()) throw common::ToolUsageError("wants recipes and --out");
+    for (const auto& recipe : recipes) {
+        for (const auto& output : texgen::RunRecipe(common::ReadSourceText(recipe), recipe)) {
+            const auto image = output.canvas.toImage();
+            Save(std::filesystem::path(outDir) / output.path, image);
+            if (!pngDir.empty()) Save((std::filesystem::path(pngDir) / output.path).replace_extension(".png"), image);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> recipes;
-    std::string outDir, pngDir;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--png-dir") && i + 1 < argc)
-            (arg == "--out" ? outDir : pngDir) = argv[++i];
-        else if (!arg.empty() && arg[0] != '-')
-            recipes.push_back(arg);
-        else {
-            std::fprintf(stderr, "usage: texgen RECIPE... --out DIR [--png-dir DIR]\n");
-            return 2;
-        }
-    }
-    if (recipes.empty() || outDir.empty()) {
-        std::fprintf(stderr, "usage: texgen RECIPE... --out DIR [--png-dir DIR]\n");
-        return 2;
-    }
-    try {
-        for (const auto& recipe : recipes) {
-            const auto text = common::ReadFileText(recipe);
-            if (!text) throw std::runtime_error("cannot read " + recipe);
-            for (const auto& output : texgen::RunRecipe(*text, recipe)) {
-                const auto image = output.canvas.toImage();
-                Save(std::filesystem::path(outDir) / output.path, image);
-                if (!pngDir.empty())
-                    Save((std::filesystem::path(pngDir) / output.path).replace_extension(".png"), image);
-            }
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "texgen: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return common::RunContentTool(argc, argv, "texgen", "texgen RECIPE... --out DIR [--png-dir DIR]", PaintTextures);
 }

@@ -15,7 +15,7 @@ std::intptr_t IgnoreMessages(platform::WindowHandle, platform::MessageKind, std:
 void FocusedWindowTest::SetUp() {
     // ctest runs window tests on an X server of their own.
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display: run it through ctest";
-    ASSERT_TRUE(platform::InitPlatform(platform::PlatformOptions{false, true}));
+    ASSERT_NO_THROW(platform::InitPlatform(platform::PlatformOptions{false, true}));
     window_ = platform::CreateMainWindow(title_, IgnoreMessages);
     ASSERT_NE(window_, nullptr);
     if (withDisplay_) {

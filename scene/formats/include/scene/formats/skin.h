@@ -1,6 +1,5 @@
 #pragma once
 // .skin files: one "surface_name,relative/path/to/picture" line per surface.
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +22,8 @@ struct SkinFile {
 // Lines with an empty path (tags), blank lines and lines without a comma are
 // ignored; surrounding spaces and CR are trimmed. Never throws on content.
 SkinFile ParseSkin(std::string_view text);
-// A missing skin file is not an error for the games: nullopt.
-std::optional<SkinFile> LoadSkin(const std::string& path);
+// A missing skin file is not an error for the games (the part stays
+// untextured): false, with the reason in error.
+bool TryLoadSkin(const std::string& path, SkinFile& skin, std::string& error);
 
 }  // namespace scene::formats

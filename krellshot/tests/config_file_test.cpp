@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "Unit1_config.h"
+#include "config_file.h"
 
 namespace krellshot {
 namespace {

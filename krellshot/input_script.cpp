@@ -1,28 +1,28 @@
-#include "Unit1_script.h"
+#include "input_script.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 
+#include "common/file_bytes.h"
+#include "common/format_error.h"
 #include "common/key_characters.h"
 
 namespace krellshot {
 namespace {
 
-[[noreturn]] void Fail(int line, const std::string& why) {
-    throw std::runtime_error("input script line " + std::to_string(line) + ": " + why);
+[[noreturn]] void Fail(const std::string& fileName, int line, const std::string& why) {
+    throw common::FormatError(fileName, "line " + std::to_string(line) + ": " + why);
 }
 
-char KeyCode(const std::string& name, int line) {
+char KeyCode(const std::string& name, const std::string& fileName, int line) {
     if (name == "D" || name == "A" || name == "W" || name == "S") return name[0];
     if (name == "ESC") return common::kEscapeCharacter;
-    Fail(line, "unknown key \"" + name + "\" (D, A, W, S or ESC)");
+    Fail(fileName, line, "unknown key \"" + name + "\" (D, A, W, S or ESC)");
 }
 
 }  // namespace
 
-std::vector<TInputEvent> ParseInputScript(const std::string& text) {
+std::vector<TInputEvent> ParseInputScript(const std::string& text, const std::string& fileName) {
     std::vector<TInputEvent> events;
     std::istringstream lines(text);
     std::string line;
@@ -42,39 +42,37 @@ std::vector<TInputEvent> ParseInputScript(const std::string& text) {
             used = 0;
         }
         if (used != timeText.size() || !std::isfinite(event.time) || event.time < 0)
-            Fail(number, "bad time \"" + timeText + "\"");
-        if (event.time < lastTime) Fail(number, "time goes backwards");
+            Fail(fileName, number, "bad time \"" + timeText + "\"");
+        if (event.time < lastTime) Fail(fileName, number, "time goes backwards");
         lastTime = event.time;
         std::string name;
-        if (!(words >> name)) Fail(number, "missing event");
+        if (!(words >> name)) Fail(fileName, number, "missing event");
         if (name == "key-down" || name == "key-up") {
             std::string key;
-            if (!(words >> key)) Fail(number, "missing key");
+            if (!(words >> key)) Fail(fileName, number, "missing key");
             event.kind = name == "key-down" ? TInputKind::KeyDown : TInputKind::KeyUp;
-            event.key = KeyCode(key, number);
+            event.key = KeyCode(key, fileName, number);
         } else if (name == "mouse-down") {
             event.kind = TInputKind::MouseDown;
         } else if (name == "mouse-up") {
             event.kind = TInputKind::MouseUp;
         } else if (name == "mouse-move") {
             event.kind = TInputKind::MouseMove;
-            if (!(words >> event.x >> event.y)) Fail(number, "mouse-move needs X Y");
+            if (!(words >> event.x >> event.y)) Fail(fileName, number, "mouse-move needs X Y");
         } else {
-            Fail(number, "unknown event \"" + name + "\"");
+            Fail(fileName, number, "unknown event \"" + name + "\"");
         }
         std::string extra;
-        if (words >> extra) Fail(number, "unexpected \"" + extra + "\"");
+        if (words >> extra) Fail(fileName, number, "unexpected \"" + extra + "\"");
         events.push_back(event);
     }
     return events;
 }
 
 std::vector<TInputEvent> ReadInputScript(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("Cannot open file " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseInputScript(text.str());
+    const auto text = common::ReadFileText(path);
+    if (!text) throw common::MissingFileError(path, "cannot read the input script");
+    return ParseInputScript(*text, path);
 }
 
 }  // namespace krellshot

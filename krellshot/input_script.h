@@ -16,9 +16,10 @@ struct TInputEvent {
     int x = 0, y = 0;
 };
 
-// Throws std::runtime_error naming the line of a malformed event. Events
-// keep their order; times must not go backwards.
-std::vector<TInputEvent> ParseInputScript(const std::string& text);
+// Throws common::FormatError naming the file and the line of a malformed
+// event. Events keep their order; times must not go backwards.
+std::vector<TInputEvent> ParseInputScript(const std::string& text, const std::string& fileName);
+// The same for a file; common::MissingFileError when it cannot be read.
 std::vector<TInputEvent> ReadInputScript(const std::string& path);
 
 }  // namespace krellshot

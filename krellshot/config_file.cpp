@@ -1,10 +1,10 @@
-#include "Unit1_config.h"
+#include "config_file.h"
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
+#include "common/file_bytes.h"
 #include "common/text_case.h"
 
 namespace krellshot {
@@ -86,11 +86,8 @@ TGameConfig ParseConfigText(const std::string& text) {
 }
 
 TGameConfig ReadConfigFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseConfigText(text.str());
+    const auto text = common::ReadFileText(path);
+    return text ? ParseConfigText(*text) : TGameConfig{};
 }
 
 TLightingPlan PlanLighting(int lighting, int shadows) {
