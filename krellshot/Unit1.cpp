@@ -25,6 +25,8 @@ TGLActor& AddActor(TGLBaseSceneObject& parent, const std::string& name, scene::T
     return actor;
 }
 
+constexpr std::size_t kSmokeParticleRoom = 1000;
+
 }  // namespace
 
 TDataModule1::TDataModule1() {
@@ -146,6 +148,7 @@ void TDataModule1::BuildScene() {
     explosions = &AddNamed<TGLDummyCube>(*SceneRoot, "explosions");
     explosions->ObjectsSorting = scene::TGLObjectsSorting::osRenderNearestFirst;
     explosions->OnProgress = [this](TGLBaseSceneObject& s, double dt, double t) { explosionsProgress(s, dt, t); };
+    MakeSpareEffects();
 
     fpscounter = &AddNamed<scene::TGLHUDText>(root, "fpscounter");
     fpscounter->BitmapFont = &GLWindowsBitmapFont1;
@@ -185,6 +188,9 @@ void TDataModule1::BuildScene() {
     life.LifeTime = 1.0;
     life.SizeScale = 5.0f;
     GLPerlinPFXManager1.LifeColors = {life};
+    // Ten a second from each bullet for a second's life: room for far more
+    // smoke than the fiercest fight makes, so play never has to grow it.
+    GLPerlinPFXManager1.ReserveParticles(kSmokeParticleRoom);
     GLHUDText1 = &AddNamed<scene::TGLHUDText>(root, "GLHUDText1");
     GLHUDText1->Position = {0, 16, 0};
     GLHUDSprite1 = &AddNamed<scene::TGLHUDSprite>(root, "GLHUDSprite1");

@@ -148,7 +148,9 @@ private:
     // drawn (their textures, the smoke's noise picture, their shader
     // variants) is made here, by drawing one of each once before play, and
     // not in the step where they first appear. They stand behind the
-    // backdrop, hidden by the map, and are gone before the first step.
+    // backdrop, hidden by the map, and are gone before the first step. The
+    // picture is drawn without culling, so that the textures of every bot,
+    // however far down the level, are made now as well.
     void DrawEffectsOnce() {
         // World units from the player: 400 behind the view (the backdrop is
         // about 100 behind the player's line), level with the view's centre.
@@ -160,11 +162,14 @@ private:
         spent.SetAbsolutePosition(behindTheBackdrop);
         game_.ExplodeBullet(spent, false);
         game_.GLPerlinPFXManager1.CreateParticle(behindTheBackdrop, {0, 0, 0}, 0, 1);
+        const scene::TGLVisibilityCulling culling = game_.GLScene1.VisibilityCulling;
+        game_.GLScene1.VisibilityCulling = scene::TGLVisibilityCulling::vcNone;
         viewer_->Render();
+        game_.GLScene1.VisibilityCulling = culling;
         game_.GLPerlinPFXManager1.ClearParticles();
-        bullet.Free();
-        while (game_.explosions->Count() > 0) game_.explosions->Children(0).Free();
-        game_.GLScene1.EmptyGraveyard();
+        game_.PutAwayBullet(bullet);
+        while (game_.explosions->Count() > 0)
+            game_.PutAwayExplosion(dynamic_cast<scene::TGLAnimatedSprite&>(game_.explosions->Children(0)));
     }
 
     // A window lets the pointer go when it loses the focus, so the player can
