@@ -1,0 +1,50 @@
+#include "headless_playthrough.h"
+
+#include "Core_Graphic.h"
+#include "Core_Input.h"
+#include "Core_Sound.h"
+#include "common/allocation_count.h"
+#include "defs.h"
+#include "mainengine.h"
+#include "platform/window.h"
+
+namespace playtest {
+
+namespace {
+
+// Releases what the run made, however it ends.
+struct TRunRelease {
+    ~TRunRelease() {
+        ResetTickHandlers();
+        ReleaseSharedState();
+        ReleaseInput();
+        ReleaseSound();
+        ReleaseDisplay();
+        platform::ShutdownPlatform();
+    }
+};
+
+}  // namespace
+
+bool PlayRecordedPlaythrough(std::uint64_t ticks, const TickHandlers& handlers, const std::string& distDir,
+                             const std::string& keysFile) {
+    RunOptions options;
+    options.headless = true;
+    options.frames = ticks;
+    options.seed = 5;  // the seed the playthrough was recorded with
+    options.inputFile = keysFile;
+    options.dataDir = distDir;
+    if (!platform::InitPlatform(platform::PlatformOptions{true, false})) return false;
+    const TRunRelease release;
+    SetTickHandlers(handlers);
+    GameMain(options);
+    return true;
+}
+
+std::int64_t AllocationsFromTick(std::uint64_t from, void (*work)()) {
+    if (TickNumber() >= from) return common::AllocationsIn(work);
+    work();
+    return 0;
+}
+
+}  // namespace playtest
