@@ -1,11 +1,6 @@
 #include "headless_playthrough.h"
 
-#include "Core_Graphic.h"
-#include "Core_Input.h"
-#include "Core_Sound.h"
 #include "common/allocation_count.h"
-#include "defs.h"
-#include "mainengine.h"
 #include "platform/window.h"
 
 namespace playtest {
@@ -16,11 +11,7 @@ namespace {
 struct TRunRelease {
     ~TRunRelease() {
         ResetTickHandlers();
-        ReleaseSharedState();
-        ReleaseInput();
-        ReleaseSound();
-        ReleaseDisplay();
-        platform::ShutdownPlatform();
+        ReleaseModules();
     }
 };
 
