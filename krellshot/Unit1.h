@@ -154,7 +154,11 @@ public:
     void main_flashProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
     void ExplodeBullet(TGLSprite& bullet, bool outOfRange);
     // A spent bullet or a finished explosion leaves the scene; its object is
-    // kept for a later one, so shooting allocates nothing in play.
+    // kept for a later one, so shooting allocates nothing in play. So many
+    // are made at start-up: more than the course ever has in flight or
+    // burning at once (a busier fight makes more, and keeps them too).
+    static constexpr std::size_t kSpareBullets = 8;
+    static constexpr std::size_t kSpareExplosions = 8;
     void PutAwayBullet(TGLSprite& bullet);
     void PutAwayExplosion(scene::TGLAnimatedSprite& explosion);
     void GLDCEManager2Collision(TGLBaseSceneObject& object1, TGLBaseSceneObject& object2);

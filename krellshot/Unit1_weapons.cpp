@@ -8,10 +8,6 @@ namespace krellshot {
 namespace {
 
 constexpr float kBulletRange2 = 100000.0f;
-// More than the course ever has in flight or burning at once; a busier fight
-// makes more, and keeps them too.
-constexpr int kSpareBullets = 8;
-constexpr int kSpareExplosions = 8;
 
 // A bullet with its smoke source and its body, not yet in the scene.
 std::unique_ptr<TGLBaseSceneObject> NewBullet() {

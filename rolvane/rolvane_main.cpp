@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/data_folder.h"
+#include "common/file_bytes.h"
 #include "common/project_version.h"
 #include "fMain.h"
 #include "input_script.h"
@@ -38,9 +39,9 @@ std::string ProgramFolder(const TProgramOptions& options) {
 }
 
 std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open file " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::optional<std::string> text = common::ReadFileText(path);
+    if (!text) throw std::runtime_error("Cannot open file " + path);
+    return std::move(*text);
 }
 
 // One cadencer step with everything the game does between steps, in the
