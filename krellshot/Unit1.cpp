@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "Unit1_entities.h"
+#include "obspEntityText.h"
 #include "scene/dce/dce_behaviours.h"
 
 namespace krellshot {
@@ -251,7 +252,7 @@ void TDataModule1::ReadMapEntities(const std::string& mapFile) {
     scene::TStream stream = scene::TStream::FromFile(mapFile);
     std::string block;
     while (ReadEntityBlock(stream, block)) {
-        std::string className = EntityClassName(block);
+        std::string className = EntityBlockClassName(block);
         for (char& c : className) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         float a = 0, b = 0, c = 0;
         if (className == "light") {
