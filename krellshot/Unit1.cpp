@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "Unit1_entities.h"
+#include "obspEntityText.h"
 #include "scene/dce/dce_behaviours.h"
 
 namespace krellshot {
@@ -24,6 +25,8 @@ TGLActor& AddActor(TGLBaseSceneObject& parent, const std::string& name, scene::T
     actor.Interval = 100;
     return actor;
 }
+
+constexpr std::size_t kSmokeParticleRoom = 1000;
 
 }  // namespace
 
@@ -146,6 +149,7 @@ void TDataModule1::BuildScene() {
     explosions = &AddNamed<TGLDummyCube>(*SceneRoot, "explosions");
     explosions->ObjectsSorting = scene::TGLObjectsSorting::osRenderNearestFirst;
     explosions->OnProgress = [this](TGLBaseSceneObject& s, double dt, double t) { explosionsProgress(s, dt, t); };
+    MakeSpareEffects();
 
     fpscounter = &AddNamed<scene::TGLHUDText>(root, "fpscounter");
     fpscounter->BitmapFont = &GLWindowsBitmapFont1;
@@ -185,6 +189,9 @@ void TDataModule1::BuildScene() {
     life.LifeTime = 1.0;
     life.SizeScale = 5.0f;
     GLPerlinPFXManager1.LifeColors = {life};
+    // Ten a second from each bullet for a second's life: room for far more
+    // smoke than the fiercest fight makes, so play never has to grow it.
+    GLPerlinPFXManager1.ReserveParticles(kSmokeParticleRoom);
     GLHUDText1 = &AddNamed<scene::TGLHUDText>(root, "GLHUDText1");
     GLHUDText1->Position = {0, 16, 0};
     GLHUDSprite1 = &AddNamed<scene::TGLHUDSprite>(root, "GLHUDSprite1");
@@ -245,7 +252,7 @@ void TDataModule1::ReadMapEntities(const std::string& mapFile) {
     scene::TStream stream = scene::TStream::FromFile(mapFile);
     std::string block;
     while (ReadEntityBlock(stream, block)) {
-        std::string className = EntityClassName(block);
+        std::string className = EntityBlockClassName(block);
         for (char& c : className) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         float a = 0, b = 0, c = 0;
         if (className == "light") {

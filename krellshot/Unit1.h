@@ -153,6 +153,14 @@ public:
     TGLSprite& FireBullet();
     void main_flashProgress(TGLBaseSceneObject& sender, double deltaTime, double newTime);
     void ExplodeBullet(TGLSprite& bullet, bool outOfRange);
+    // A spent bullet or a finished explosion leaves the scene; its object is
+    // kept for a later one, so shooting allocates nothing in play. So many
+    // are made at start-up: more than the course ever has in flight or
+    // burning at once (a busier fight makes more, and keeps them too).
+    static constexpr std::size_t kSpareBullets = 8;
+    static constexpr std::size_t kSpareExplosions = 8;
+    void PutAwayBullet(TGLSprite& bullet);
+    void PutAwayExplosion(scene::TGLAnimatedSprite& explosion);
     void GLDCEManager2Collision(TGLBaseSceneObject& object1, TGLBaseSceneObject& object2);
     void ExplosionFrameChanged(scene::TGLAnimatedSprite& sender);
     void ExplosionEndFrameReached(scene::TGLAnimatedSprite& sender);
@@ -173,6 +181,11 @@ public:
 private:
     void BuildScene();
     void AddLight(const scene::TAffineVector& position, float linearAttenuation);
+    void MakeSpareEffects();
+
+    // Bullets and explosions out of the scene, ready for the next shot.
+    std::vector<std::unique_ptr<TGLBaseSceneObject>> spareBullets_;
+    std::vector<std::unique_ptr<TGLBaseSceneObject>> spareExplosions_;
 
     // The map's second collider (manager 2); the first is its behaviour.
     std::unique_ptr<scene::dce::SceneObjectOwner> mapOwner2_;

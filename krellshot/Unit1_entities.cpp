@@ -4,12 +4,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "obspEntityText.h"
+
 namespace krellshot {
 namespace {
 
-constexpr std::size_t kClassLinePrefix = 15;  // "{", LF, `"classname" "`
-constexpr std::size_t kLightKeyPrefix = 9;    // `"light" "` minus the leading quote already dropped
-constexpr std::size_t kBotKeyPrefix = 12;     // `"model_01" "` likewise
+constexpr std::size_t kLightKeyPrefix = 9;  // `"light" "` minus the leading quote already dropped
+constexpr std::size_t kBotKeyPrefix = 12;   // `"model_01" "` likewise
 
 // The characters before the first `delimiter`; the text is cut through it.
 // With no delimiter the value is empty and nothing is cut.
@@ -45,41 +46,11 @@ std::string BeforeQuote(const std::string& text) {
 bool ReadEntityBlock(scene::TStream& stream, std::string& blockText) {
     blockText.clear();
     const auto bytes = stream.Bytes();
-    const std::size_t size = bytes.size();
-    std::size_t pos = stream.Position();
-    if (pos != 0) {
-        // Blocks must follow each other directly.
-        if (pos >= size || bytes[pos] != '{') return false;
-    }
-    // Look for "{" LF; a pair starting in the last two bytes is never examined.
-    std::size_t start = size;
-    for (std::size_t i = pos; i + 3 <= size; ++i) {
-        if (bytes[i] == '{' && bytes[i + 1] == '\n') {
-            start = i;
-            break;
-        }
-    }
-    if (start == size) return false;
-    // Look for LF "}"; a block that is never closed is no block.
-    std::size_t close = size;
-    for (std::size_t i = start; i + 1 < size; ++i) {
-        if (bytes[i] == '\n' && bytes[i + 1] == '}') {
-            close = i;
-            break;
-        }
-    }
-    if (close == size) return false;
-    if (close + 2 >= size || bytes[close + 2] != '\n') return false;
-    blockText.assign(reinterpret_cast<const char*>(bytes.data()) + start, close + 1 - start);
-    stream.Seek(close + 3);
+    const std::optional<TEntityBlockPlace> block = FindEntityBlock(bytes.data(), bytes.size(), stream.Position());
+    if (!block) return false;
+    blockText.assign(reinterpret_cast<const char*>(bytes.data()) + block->start, block->length);
+    stream.Seek(block->next);
     return true;
-}
-
-std::string EntityClassName(const std::string& blockText) {
-    if (blockText.size() <= kClassLinePrefix) return {};
-    const std::string rest = blockText.substr(kClassLinePrefix);
-    const auto end = rest.find("\"\n");
-    return end == std::string::npos ? rest : rest.substr(0, end);
 }
 
 void ParseLightEntity(const std::string& blockText, float& a, float& b, float& c, float& intensity) {

@@ -8,12 +8,11 @@
 
 namespace krellshot {
 
-// The next block's text ("{" LF through the LF before the closing "}"), or
-// false with an empty text when the blocks end. The stream is left after
-// the block's final LF.
+// The next block's text (found by FindEntityBlock from the stream's
+// position), or false with an empty text when the blocks end. The stream is
+// left after the block's final LF. The block's class name is
+// EntityBlockClassName's.
 bool ReadEntityBlock(scene::TStream& stream, std::string& blockText);
-// The value of the block's first line, however long.
-std::string EntityClassName(const std::string& blockText);
 // Origin numbers a, b, c in file order and the intensity.
 void ParseLightEntity(const std::string& blockText, float& a, float& b, float& c, float& intensity);
 // Origin numbers a, b, c in file order and the model name.

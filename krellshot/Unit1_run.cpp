@@ -1,5 +1,6 @@
 #include "Unit1_run.h"
 
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -165,27 +166,40 @@ private:
         viewer_->OnWindowShifted = [this] { game_.Pointer.Settle(); };
     }
 
-    // What the first bullet, its smoke and the first explosion need to be
-    // drawn (their textures, the smoke's noise picture, their shader
-    // variants) is made here, by drawing one of each once before play, and
-    // not in the step where they first appear. They stand behind the
-    // backdrop, hidden by the map, and are gone before the first step.
+    // What bullets, their smoke and explosions need to be drawn (their
+    // textures, the smoke's noise picture, their shader variants, the room
+    // in the lists that hold them) is made here, by drawing every kept
+    // bullet and then every kept explosion once before play, and not in the
+    // step where they first appear. They stand behind the backdrop, hidden
+    // by the map, and are gone before the first step. The first picture is
+    // drawn without culling, so that the textures of every bot, however far
+    // down the level, are made now as well.
     void DrawEffectsOnce() {
+        static_assert(TDataModule1::kSpareExplosions <= TDataModule1::kSpareBullets);
         // World units from the player: 400 behind the view (the backdrop is
         // about 100 behind the player's line), level with the view's centre.
         const scene::TAffineVector kBehindTheBackdrop{400, 50, 120};
         const scene::TAffineVector behindTheBackdrop = game_.main_actor->AbsolutePosition() + kBehindTheBackdrop;
-        TGLSprite& bullet = game_.FireBullet();
-        bullet.SetAbsolutePosition(behindTheBackdrop);
-        TGLSprite& spent = game_.FireBullet();
-        spent.SetAbsolutePosition(behindTheBackdrop);
-        game_.ExplodeBullet(spent, false);
+        std::array<TGLSprite*, TDataModule1::kSpareBullets> flying{};
+        for (TGLSprite*& bullet : flying) {
+            bullet = &game_.FireBullet();
+            bullet->SetAbsolutePosition(behindTheBackdrop);
+        }
         game_.GLPerlinPFXManager1.CreateParticle(behindTheBackdrop, {0, 0, 0}, 0, 1);
+        const scene::TGLVisibilityCulling culling = game_.GLScene1.VisibilityCulling;
+        game_.GLScene1.VisibilityCulling = scene::TGLVisibilityCulling::vcNone;
+        viewer_->Render();
+        game_.GLScene1.VisibilityCulling = culling;
+        for (std::size_t i = 0; i < flying.size(); ++i) {
+            if (i < TDataModule1::kSpareExplosions)
+                game_.ExplodeBullet(*flying[i], false);
+            else
+                game_.PutAwayBullet(*flying[i]);
+        }
         viewer_->Render();
         game_.GLPerlinPFXManager1.ClearParticles();
-        bullet.Free();
-        while (game_.explosions->Count() > 0) game_.explosions->Children(0).Free();
-        game_.GLScene1.EmptyGraveyard();
+        while (game_.explosions->Count() > 0)
+            game_.PutAwayExplosion(dynamic_cast<scene::TGLAnimatedSprite&>(game_.explosions->Children(0)));
     }
 
     // A window lets the pointer go when it loses the focus, so the player can

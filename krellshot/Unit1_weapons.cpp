@@ -9,6 +9,40 @@ namespace {
 
 constexpr float kBulletRange2 = 100000.0f;
 
+// A bullet with its smoke source and its body, not yet in the scene.
+std::unique_ptr<TGLBaseSceneObject> NewBullet() {
+    auto bullet = std::make_unique<TGLSprite>();
+    bullet->GetOrCreateEffect<scene::effects::TGLSourcePFXEffect>();
+    scene::dce::GetOrCreateDCEDynamic(*bullet);
+    return bullet;
+}
+
+// A kept object (or a new one when none is left) as the parent's last child,
+// in the state of a newly made one as far as the caller does not set it.
+template <typename T>
+T& TakeSpare(std::vector<std::unique_ptr<TGLBaseSceneObject>>& spares, TGLBaseSceneObject& parent,
+             std::unique_ptr<TGLBaseSceneObject> (*make)()) {
+    std::unique_ptr<TGLBaseSceneObject> object;
+    if (spares.empty()) {
+        object = make();
+    } else {
+        object = std::move(spares.back());
+        spares.pop_back();
+    }
+    T& result = static_cast<T&>(*object);
+    static const T kNew;
+    result.AssignBaseProperties(kNew);
+    result.SnapStepFrame();  // drawn where it is put, as a new object is
+    parent.AdoptChild(std::move(object));
+    return result;
+}
+
+std::unique_ptr<TGLBaseSceneObject> NewExplosion() { return std::make_unique<scene::TGLAnimatedSprite>(); }
+
+void PutAway(TGLBaseSceneObject& object, std::vector<std::unique_ptr<TGLBaseSceneObject>>& spares) {
+    if (std::unique_ptr<TGLBaseSceneObject> kept = object.TakeOut()) spares.push_back(std::move(kept));
+}
+
 float Distance2(const scene::TAffineVector& a, const scene::TAffineVector& b) {
     const scene::TAffineVector d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -29,8 +63,19 @@ void TDataModule1::GLCadencer1Progress(double deltaTime, double newTime) {
     }
 }
 
+void TDataModule1::MakeSpareEffects() {
+    spareBullets_.reserve(kSpareBullets);
+    while (spareBullets_.size() < kSpareBullets) spareBullets_.push_back(NewBullet());
+    spareExplosions_.reserve(kSpareExplosions);
+    while (spareExplosions_.size() < kSpareExplosions) spareExplosions_.push_back(NewExplosion());
+}
+
+void TDataModule1::PutAwayBullet(TGLSprite& bullet) { PutAway(bullet, spareBullets_); }
+
+void TDataModule1::PutAwayExplosion(scene::TGLAnimatedSprite& explosion) { PutAway(explosion, spareExplosions_); }
+
 TGLSprite& TDataModule1::FireBullet() {
-    auto& bullet = bullets->AddNewChild<TGLSprite>();
+    auto& bullet = TakeSpare<TGLSprite>(spareBullets_, *bullets, &NewBullet);
     bullet.Assign(*main_flash);
     bullet.SetAbsolutePosition(main_flash->AbsolutePosition());
     bullet.SetAbsoluteUp(main_flash->AbsoluteUp());
@@ -48,6 +93,7 @@ TGLSprite& TDataModule1::FireBullet() {
     smoke.VelocityDispersion = DefaultSmokeSource->VelocityDispersion;
     smoke.DisabledIfOwnerInvisible = true;
     scene::physics::TGLDCEDynamic& collider = scene::dce::GetOrCreateDCEDynamic(bullet);
+    collider.ResetMotion();
     collider.BounceFactor = 0;
     collider.SlideOrBounce = scene::physics::csbBounce;
     collider.SetManager(&GLDCEManager2);
@@ -73,9 +119,10 @@ void TDataModule1::main_flashProgress(TGLBaseSceneObject& sender, double deltaTi
 
 void TDataModule1::ExplodeBullet(TGLSprite& bullet, bool outOfRange) {
     const scene::TAffineVector where = bullet.AbsolutePosition();
-    bullet.Free();
+    PutAwayBullet(bullet);
     if (outOfRange) return;
-    auto& explosion = explosions->AddNewChild<scene::TGLAnimatedSprite>();
+    auto& explosion = TakeSpare<scene::TGLAnimatedSprite>(spareExplosions_, *explosions, &NewExplosion);
+    explosion.Animations.clear();
     explosion.SetFrameRate(30);
     explosion.MaterialLibrary = &GLMaterialLibrary1;
     scene::TSpriteAnimation animation;
@@ -119,7 +166,7 @@ void TDataModule1::explosionsProgress(TGLBaseSceneObject& sender, double, double
     // A child that moves into a freed one's slot waits for the next step.
     for (int i = 0; i < sender.Count(); ++i) {
         auto* explosion = dynamic_cast<scene::TGLAnimatedSprite*>(&sender.Children(i));
-        if (explosion && explosion->AnimationMode == scene::samNone) explosion->Free();
+        if (explosion && explosion->AnimationMode == scene::samNone) PutAwayExplosion(*explosion);
     }
 }
 

@@ -1,27 +1,15 @@
 #include "config_file.h"
 
-#include <cctype>
 #include <charconv>
 #include <sstream>
 
 #include "common/file_bytes.h"
+#include "common/line_words.h"
 #include "common/text_case.h"
 
 namespace krellshot {
-namespace {
-
-std::string Trim(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
-    return text.substr(first, last - first);
-}
-
-}  // namespace
-
 int ParseConfigInteger(const std::string& raw, int fallback) {
-    const std::string text = Trim(raw);
+    const std::string text(common::Trim(raw));
     if (text.empty()) return fallback;
     std::size_t pos = 0;
     bool negative = false;
@@ -62,17 +50,18 @@ TGameConfig ParseConfigText(const std::string& text) {
                         {"lighting", &config.Lighting, 2, false},
                         {"quality", &config.Quality, 1, false}};
     while (std::getline(lines, line)) {
-        line = Trim(line);
+        line = std::string(common::Trim(line));
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[') {
             const auto close = line.find(']');
-            inMain = close != std::string::npos && common::EqualsIgnoreCase(Trim(line.substr(1, close - 1)), "main");
+            inMain = close != std::string::npos &&
+                     common::EqualsIgnoreCase(common::Trim(std::string_view(line).substr(1, close - 1)), "main");
             continue;
         }
         if (!inMain) continue;
         const auto equals = line.find('=');
         if (equals == std::string::npos) continue;
-        const std::string key = common::ToLowerAscii(Trim(line.substr(0, equals)));
+        const std::string key = common::ToLowerAscii(common::Trim(std::string_view(line).substr(0, equals)));
         const std::string value = line.substr(equals + 1);
         // A key given twice keeps its first value, as desktop INI readers do,
         // even when that value is no number (it then gives the default).

@@ -20,7 +20,7 @@ add_library(krellshot_game STATIC
   ${CMAKE_CURRENT_LIST_DIR}/input_script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_options.cpp)
 target_include_directories(krellshot_game PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(krellshot_game PUBLIC scene_core scene_dce scene_effects common)
+target_link_libraries(krellshot_game PUBLIC scene_core scene_dce scene_effects krellshot_obsp common)
 
 # The program's run (viewer, loop, replays), shared by the program and its bench.
 add_library(krellshot_run STATIC ${CMAKE_CURRENT_LIST_DIR}/Unit1_run.cpp)

@@ -25,21 +25,24 @@ std::string FormatEntityBlock(const std::vector<TOBSPEntityLine>& lines) {
     return block;
 }
 
+std::optional<TEntityBlockPlace> FindEntityBlock(const std::uint8_t* bytes, std::size_t size, std::size_t position) {
+    // After the first block the next one has to begin right here.
+    if (position != 0 && (position >= size || bytes[position] != '{')) return std::nullopt;
+    std::size_t start = position;
+    while (start + 3 <= size && !(bytes[start] == '{' && bytes[start + 1] == '\n')) ++start;
+    if (start + 3 > size) return std::nullopt;
+    std::size_t close = start;
+    while (close + 1 < size && !(bytes[close] == '\n' && bytes[close + 1] == '}')) ++close;
+    if (close + 2 >= size || bytes[close + 2] != '\n') return std::nullopt;
+    return TEntityBlockPlace{start, close + 1 - start, close + 3};
+}
+
 std::vector<std::string> ScanEntityBlocks(const std::uint8_t* bytes, std::size_t size) {
     std::vector<std::string> blocks;
     std::size_t position = 0;
-    for (;;) {
-        // After the first block the next one has to begin right here.
-        if (position != 0 && (position >= size || bytes[position] != '{')) break;
-        // The game's search looks at pairs up to three bytes before the end.
-        std::size_t start = position;
-        while (start + 3 <= size && !(bytes[start] == '{' && bytes[start + 1] == '\n')) ++start;
-        if (start + 3 > size) break;
-        std::size_t close = start;
-        while (close + 1 < size && !(bytes[close] == '\n' && bytes[close + 1] == '}')) ++close;
-        if (close + 2 >= size || bytes[close + 2] != '\n') break;
-        blocks.emplace_back(reinterpret_cast<const char*>(bytes) + start, close + 1 - start);
-        position = close + 3;
+    while (const std::optional<TEntityBlockPlace> block = FindEntityBlock(bytes, size, position)) {
+        blocks.emplace_back(reinterpret_cast<const char*>(bytes) + block->start, block->length);
+        position = block->next;
     }
     return blocks;
 }

@@ -10,12 +10,14 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/data_folder.h"
+#include "common/file_bytes.h"
 #include "fMain.h"
 #include "input_script.h"
 #include "program_options.h"
@@ -36,9 +38,9 @@ std::string ProgramFolder(const TProgramOptions& options) {
 }
 
 std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open file " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::optional<std::string> text = common::ReadFileText(path);
+    if (!text) throw std::runtime_error("Cannot open file " + path);
+    return std::move(*text);
 }
 
 // One cadencer step with everything the game does between steps, in the
@@ -63,7 +65,11 @@ public:
     }
 
     // drawAfter: the step's own picture is drawn after it (a replay).
-    void Run(std::int64_t step, std::int64_t loop, bool drawAfter) {
+    // traceLater: its trace line waits for WriteTrace, so that it carries
+    // what the picture drawn after the step saw (the win), as a replay's
+    // line carries what the step's own picture saw.
+    void Run(std::int64_t step, std::int64_t loop, bool drawAfter, bool traceLater) {
+        WriteTrace();
         if (script_) script_->ApplyUntil(static_cast<double>(step) * step_);
         form_.GLCadencer1.Progress();
         const double time = form_.GLCadencer1.CurrentTime();
@@ -78,8 +84,18 @@ public:
                 std::cerr << "rolvane: cannot write the screenshot " << options_.screenshotDir << name << "\n";
         }
         ShowDeferred();
+        pending_ = {step, loop, time};
+        if (!traceLater) WriteTrace();
+    }
+
+    // The trace line of the last step run, if it is not written yet.
+    void WriteTrace() {
+        if (!pending_) return;
         // Flushed line by line: tests follow a running game through its trace.
-        if (trace_) trace_ << TraceGameState(form_, step, loop, time, form_.TakeShownMessages()) << std::endl;
+        if (trace_)
+            trace_ << TraceGameState(form_, pending_->step, pending_->loop, pending_->time, form_.TakeShownMessages())
+                   << std::endl;
+        pending_.reset();
     }
 
     // A picture of play between the last two steps, blend as the pacer gives it.
@@ -117,6 +133,11 @@ private:
     bool boxShown_ = false;
     bool drawing_ = false;
     std::vector<std::string> deferred_;
+    struct TStepDone {
+        std::int64_t step, loop;
+        double time;
+    };
+    std::optional<TStepDone> pending_;
 };
 
 // One run of the game. Start-up throws; the entry reports it.
@@ -184,7 +205,7 @@ public:
         while (!framesDone() && !form.Terminated()) {
             if (!viewer.ProcessEvents()) break;
             if (!pace.Paced) {
-                runner.Run(step, loop, true);
+                runner.Run(step, loop, true, false);
                 ++step;
                 ++loop;
                 continue;
@@ -195,7 +216,7 @@ public:
             const int due = pacer.StepsDue(now);
             for (int i = 0; i < due && !framesDone() && !form.Terminated(); ++i) {
                 const bool last = options.frames && static_cast<std::uint64_t>(step) + 1 >= *options.frames;
-                runner.Run(step, loop, last);
+                runner.Run(step, loop, last, true);
                 ++step;
                 // The time a message box stayed open is not game time.
                 if (runner.TakeBoxShown()) pacer.Discard();
@@ -205,11 +226,14 @@ public:
             if (pacer.FrameDue(now)) {
                 runner.DrawBetweenSteps(pacer.Blend(now));
                 pacer.FrameDrawn(now);
+                runner.WriteTrace();
                 if (runner.TakeBoxShown()) pacer.Discard();
             } else if (due == 0) {
+                runner.WriteTrace();
                 std::this_thread::sleep_until(pacer.NextWake(now));
             }
         }
+        runner.WriteTrace();
         return 0;
     }
 

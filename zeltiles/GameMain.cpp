@@ -1,6 +1,8 @@
 #include "GameMain.h"
 
+#include "Core_Graphic.h"
 #include "Core_Input.h"
+#include "Core_Sound.h"
 #include "common/data_folder.h"
 #include "ddutil.h"
 #include "defs.h"
@@ -139,4 +141,12 @@ int GameMain(const RunOptions& options) {
         }
     }
     return 0;
+}
+
+void ReleaseModules() {
+    ReleaseSharedState();
+    ReleaseInput();
+    ReleaseSound();
+    ReleaseDisplay();
+    platform::ShutdownPlatform();
 }

@@ -18,6 +18,9 @@ public:
 // Runs the game until QuitRequested; the platform must be started. Returns
 // 0; throws RunSetupError, and FatalReadError for a file the game cannot read.
 int GameMain(const RunOptions& options);
+// Releases the game's shared state, input, sound, display and the platform,
+// in their shutdown order (after GameMain, however it ended).
+void ReleaseModules();
 
 std::intptr_t MainWindowProc(platform::WindowHandle window, platform::MessageKind kind, std::uintptr_t param);
 

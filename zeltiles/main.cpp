@@ -16,13 +16,7 @@ namespace {
 
 // Releases the devices in their shutdown order, however the run ended.
 struct ModuleShutdown {
-    ~ModuleShutdown() {
-        ReleaseSharedState();
-        ReleaseInput();
-        ReleaseSound();
-        ReleaseDisplay();
-        platform::ShutdownPlatform();
-    }
+    ~ModuleShutdown() { ReleaseModules(); }
 };
 
 }  // namespace

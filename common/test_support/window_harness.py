@@ -340,6 +340,27 @@ class Game:
         _end(self.process, group=True)
 
 
+def run_play(play, problems, with_window_manager=False, arguments=("--seed", "1")):
+    """A test script's main: the game (sys.argv[1]) in a window with a trace
+    in OUTDIR (sys.argv[2]) on a display of its own, played by
+    play(display, game), which adds what is wrong to `problems` (a Failure
+    it raises counts as one). Prints the problems and exits 1 when there are
+    any; otherwise returns the game, its trace read."""
+    exe, outdir = sys.argv[1:3]
+    os.makedirs(outdir, exist_ok=True)
+    with Display(with_window_manager=with_window_manager) as display:
+        trace = os.path.join(outdir, "trace.jsonl")
+        game = display.start_game([exe, "--window", "--trace", trace, *arguments], trace=trace)
+        try:
+            play(display, game)
+        except Failure as failure:
+            problems.append(str(failure))
+    if problems:
+        print("\n".join(problems))
+        sys.exit(1)
+    return game
+
+
 def run(argv):
     """`run [--window-manager] -- PROGRAM ARGS...`: PROGRAM with DISPLAY on a
     private server; its exit code."""

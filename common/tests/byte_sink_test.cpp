@@ -15,8 +15,9 @@ using common::ByteSink;
 
 namespace {
 
-// Each case writes one value, pins the bytes (least significant first) and
-// reads them back through ByteReader, so writer and reader agree on the order.
+// Each case writes one value, pins the bytes (least significant first, or
+// most for the big-endian writes) and reads them back through ByteReader, so
+// writer and reader agree on the order.
 struct SinkCase {
     const char* name;
     std::function<void(ByteSink&)> write;
@@ -24,10 +25,18 @@ struct SinkCase {
     std::function<bool(ByteReader&)> readsBack;
 };
 
-TEST(ByteSink, WritesLittleEndianThatByteReaderReadsBack) {
+TEST(ByteSink, WritesValuesThatByteReaderReadsBack) {
     const SinkCase cases[] = {
         {"u8", [](ByteSink& s) { s.u8(0xA5); }, {0xA5}, [](ByteReader& r) { return r.u8() == 0xA5; }},
         {"u16", [](ByteSink& s) { s.u16(0x1234); }, {0x34, 0x12}, [](ByteReader& r) { return r.u16le() == 0x1234; }},
+        {"u16be",
+         [](ByteSink& s) { s.u16be(0x1234); },
+         {0x12, 0x34},
+         [](ByteReader& r) { return r.u16be() == 0x1234; }},
+        {"u32be",
+         [](ByteSink& s) { s.u32be(0x89ABCDEF); },
+         {0x89, 0xAB, 0xCD, 0xEF},
+         [](ByteReader& r) { return r.u32be() == 0x89ABCDEF; }},
         {"i16 negative", [](ByteSink& s) { s.i16(-2); }, {0xFE, 0xFF}, [](ByteReader& r) { return r.i16le() == -2; }},
         {"u32",
          [](ByteSink& s) { s.u32(0x89ABCDEF); },

@@ -22,6 +22,20 @@ TEST(SplitWords, SplitsOnEveryBlank) {
     for (const auto& c : cases) EXPECT_EQ(SplitWords(c.line), c.words) << '"' << c.line << '"';
 }
 
+TEST(Trim, TakesOffTheBlanksSplitWordsSplitsAt) {
+    const struct {
+        const char* text;
+        const char* trimmed;
+    } cases[] = {
+        {"", ""},
+        {" \t\r\n\v\f", ""},
+        {"row ..xx..", "row ..xx.."},
+        {"\t  two  words \r", "two  words"},  // blanks inside stay
+        {"\vx\f", "x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Trim(c.text), c.trimmed) << '"' << c.text << '"';
+}
+
 TEST(ParseNumbers, TakeOnlyWordsThatAreWhollyNumbers) {
     const struct {
         const char* word;

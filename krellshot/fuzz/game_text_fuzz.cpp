@@ -10,6 +10,7 @@
 #include "config_file.h"
 #include "Unit1_entities.h"
 #include "input_script.h"
+#include "obspEntityText.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void ReadEntities(const std::uint8_t* data, std::size_t size) {
     while (ReadEntityBlock(stream, block)) {
         // Every block consumes bytes, so the loop ends with the stream.
         if (++blocks > size) __builtin_trap();
-        EntityClassName(block);
+        EntityBlockClassName(block);
         float a = 0, b = 0, c = 0, intensity = 0;
         ParseLightEntity(block, a, b, c, intensity);
         if (const auto attenuation = LightLinearAttenuation(intensity))

@@ -13,7 +13,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "test_support"))
-from window_harness import Display, Failure  # noqa: E402
+from window_harness import run_play  # noqa: E402
 
 WINDOW_SIZE = (800, 600)
 SCREEN_SIZE = (1280, 1024)
@@ -56,18 +56,7 @@ def play(display, game):
 
 
 def main():
-    exe, outdir = sys.argv[1:3]
-    os.makedirs(outdir, exist_ok=True)
-    with Display(with_window_manager=True) as display:
-        trace = os.path.join(outdir, "trace.jsonl")
-        game = display.start_game([exe, "--window", "--trace", trace, "--seed", "1"], trace=trace)
-        try:
-            play(display, game)
-        except Failure as failure:
-            PROBLEMS.append(str(failure))
-    if PROBLEMS:
-        print("\n".join(PROBLEMS))
-        sys.exit(1)
+    game = run_play(play, PROBLEMS, with_window_manager=True)
     print(f"ok: {len(game.steps)} steps over four switches, the aim held")
 
 

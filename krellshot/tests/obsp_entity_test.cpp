@@ -1,8 +1,10 @@
-// Entity text: block layout, the game's scan, and the writer's guard against
-// a "{" LF pair before the first block.
+// Entity text: block layout, the scan the game and the tools share, class
+// names, and the writer's guard against a "{" LF pair before the first block.
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "obspEntityText.h"
 #include "obspWriter.h"
@@ -33,9 +35,37 @@ TEST(OBSPEntities, ScanFindsAnUnbrokenRun) {
     EXPECT_EQ(lines[2].value, "grunt");
 }
 
-TEST(OBSPEntities, UnclosedBlockIsNoBlock) {
-    const std::string text = "{\n\"classname\" \"light\"\n";
-    EXPECT_TRUE(ScanEntityBlocks(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()).empty());
+std::vector<std::string> Scan(const std::string& text) {
+    return ScanEntityBlocks(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+TEST(OBSPEntities, ScanLayoutRules) {
+    const std::string light = LightBlock();
+    const std::string bot = "{\n\"classname\" \"bot_pos\"\n\"origin\" \"-5 0 2.5\"\n\"model_01\" \"grunt\"\n}\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t blocks;
+    } cases[] = {
+        {"two blocks in a row", light + bot, 2},
+        {"leading bytes before the first block", "IBSP junk" + light + bot, 2},
+        {"a blank line between blocks ends the list", light + "\n" + bot, 1},
+        {"CR LF line ends: no block", "{\r\n\"classname\" \"light\"\r\n}\r\n", 0},
+        {"opened and never closed", "{\n\"classname\" \"light\"\n\"origin\" \"1 2 3\"\n", 0},
+        {"closing brace not followed by LF", "{\n\"classname\" \"light\"\n}x", 0},
+        {"closed at the very end without LF", "{\n\"classname\" \"light\"\n}", 0},
+        {"empty text", "", 0},
+        {"open pair in the last two bytes is not examined", "ab{\n", 0},
+        {"second block unclosed after a good one", light + "{\n\"classname\" \"bot_pos\"\n", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Scan(c.text).size(), c.blocks) << c.name;
+}
+
+TEST(OBSPEntities, ClassNameIsTheFirstLinesValue) {
+    EXPECT_EQ(EntityBlockClassName("{\n\"classname\" \"Light\"\n\"origin\" \"1 2 3\"\n"), "Light");
+    const std::string longName(300, 'x');
+    EXPECT_EQ(EntityBlockClassName("{\n\"classname\" \"" + longName + "\"\n\"a\" \"b\"\n"), longName);
+    EXPECT_EQ(EntityBlockClassName("{\n"), "");
 }
 
 TEST(OBSPEntities, WriterKeepsTheHeaderFreeOfBlockOpeners) {

@@ -1,4 +1,5 @@
-// The map's entity text: block layout rules, class names, lights and bots.
+// The map's entity text as the game reads it: blocks from the map file's
+// stream, lights and bots. (Block layout and class names: obsp_entity_test.)
 #include <gtest/gtest.h>
 
 #include "Unit1_entities.h"
@@ -10,39 +11,8 @@ scene::TStream StreamOf(const std::string& text) {
     return scene::TStream(std::vector<std::uint8_t>(text.begin(), text.end()), "test.obsp");
 }
 
-std::vector<std::string> AllBlocks(const std::string& text) {
-    scene::TStream stream = StreamOf(text);
-    std::vector<std::string> blocks;
-    std::string block;
-    while (ReadEntityBlock(stream, block)) blocks.push_back(block);
-    EXPECT_TRUE(block.empty());
-    return blocks;
-}
-
 const std::string kLight = "{\n\"classname\" \"light\"\n\"origin\" \"10 20 30\"\n\"light\" \"300\"\n}\n";
 const std::string kBot = "{\n\"classname\" \"bot_pos\"\n\"origin\" \"-5 0 2.5\"\n\"model_01\" \"grunt\"\n}\n";
-
-struct BlockCase {
-    const char* name;
-    std::string text;
-    int blocks;
-};
-
-TEST(ReadEntityBlock, LayoutRules) {
-    const BlockCase cases[] = {
-        {"two blocks in a row", kLight + kBot, 2},
-        {"leading bytes before the first block", "IBSP junk" + kLight + kBot, 2},
-        {"a blank line between blocks ends the list", kLight + "\n" + kBot, 1},
-        {"CR LF line ends: no block", "{\r\n\"classname\" \"light\"\r\n}\r\n", 0},
-        {"opened and never closed", "{\n\"classname\" \"light\"\n\"origin\" \"1 2 3\"\n", 0},
-        {"closing brace not followed by LF", "{\n\"classname\" \"light\"\n}x", 0},
-        {"closed at the very end without LF", "{\n\"classname\" \"light\"\n}", 0},
-        {"empty stream", "", 0},
-        {"open pair in the last two bytes is not examined", "ab{\n", 0},
-        {"second block unclosed after a good one", kLight + "{\n\"classname\" \"bot_pos\"\n", 1},
-    };
-    for (const BlockCase& c : cases) EXPECT_EQ(static_cast<int>(AllBlocks(c.text).size()), c.blocks) << c.name;
-}
 
 TEST(ReadEntityBlock, TextRunsFromBraceThroughLastLineFeed) {
     scene::TStream stream = StreamOf(kLight + kBot);
@@ -50,13 +20,10 @@ TEST(ReadEntityBlock, TextRunsFromBraceThroughLastLineFeed) {
     ASSERT_TRUE(ReadEntityBlock(stream, block));
     EXPECT_EQ(block, kLight.substr(0, kLight.size() - 2));
     EXPECT_EQ(stream.Position(), kLight.size());
-}
-
-TEST(EntityClassName, FirstLineValue) {
-    EXPECT_EQ(EntityClassName("{\n\"classname\" \"Light\"\n\"origin\" \"1 2 3\"\n"), "Light");
-    const std::string longName(300, 'x');
-    EXPECT_EQ(EntityClassName("{\n\"classname\" \"" + longName + "\"\n\"a\" \"b\"\n"), longName);
-    EXPECT_EQ(EntityClassName("{\n"), "");
+    ASSERT_TRUE(ReadEntityBlock(stream, block));
+    EXPECT_EQ(block, kBot.substr(0, kBot.size() - 2));
+    EXPECT_FALSE(ReadEntityBlock(stream, block));
+    EXPECT_TRUE(block.empty());
 }
 
 struct LightCase {

@@ -1,7 +1,8 @@
 // Steady play allocates nothing: the start of the scripted course (running
 // back to the start wall and forward, jumping, the camera and the shadows
-// following, the bots standing by) played headless with every operator new
-// of the game's thread counted, the steps and the drawn frames apart.
+// following, a bot coming into view; then two shots, their smoke, two
+// explosions and a bot dying) played headless with every operator new of the
+// game's thread counted, the steps and the drawn frames apart.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +15,9 @@ namespace krellshot {
 namespace {
 
 TEST(SteadyPlay, StepsAndFramesAllocateNothing) {
-    // Two seconds to start up, then eight of running and jumping.
-    constexpr long long kWarmUp = 120, kSteps = 600;
+    // Two seconds to start up, then ten of running and jumping; the first
+    // shot leaves at 12.2 s, the second at 16.8 s.
+    constexpr long long kWarmUp = 120, kSteps = 1100;
     std::vector<std::string> arguments = {"krellshot", "--headless",           "--fixed-step", "0.016666666666666666",
                                           "--frames",  std::to_string(kSteps), "--input",      KRELLSHOT_COURSE,
                                           "--data",    KRELLSHOT_GAME_DIR};

@@ -18,7 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "test_support"))
-from window_harness import Display, Failure  # noqa: E402
+from window_harness import run_play  # noqa: E402
 
 CENTRE = (400, 300)  # the view's centre, where the game holds the pointer (window at 0, 0)
 AIM_POINT = (400, 100)  # 200 pixels above the centre: the aim rises
@@ -127,18 +127,7 @@ def play(display, game):
 
 
 def main():
-    exe, outdir = sys.argv[1:3]
-    os.makedirs(outdir, exist_ok=True)
-    with Display() as display:
-        trace = os.path.join(outdir, "trace.jsonl")
-        game = display.start_game([exe, "--window", "--trace", trace, "--seed", "1"], trace=trace)
-        try:
-            play(display, game)
-        except Failure as failure:
-            PROBLEMS.append(str(failure))
-    if PROBLEMS:
-        print("\n".join(PROBLEMS))
-        sys.exit(1)
+    game = run_play(play, PROBLEMS)
     zs = [s["player"]["position"][2] for s in game.steps]
     aims = [s["player"]["aim"] for s in game.steps]
     print(f"ok: {len(game.steps)} steps, moved to z {max(zs):.0f}, aim up to {max(aims):.1f}, one bullet")

@@ -27,44 +27,22 @@
 
 #include "common/allocation_count.h"
 #include "common/bench_measures.h"
-#include "common/file_bytes.h"
-#include "fMain.h"
-#include "input_script.h"
-#include "scene/viewer/viewer.h"
-#include "scripted_keys.h"
+#include "headless_game.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kStep = 0.02;     // the step of the scripted test runs
 constexpr long kSteadyFrom = 100;  // start-up and the first two seconds of play may allocate
-
-std::string ReadText(const std::string& path) {
-    const auto bytes = common::ReadFileBytes(path);
-    if (!bytes) throw std::runtime_error("cannot read " + path);
-    return {bytes->begin(), bytes->end()};
-}
 
 int Bench(const std::string& scriptPath, long maxFrames) {
     const auto start = Clock::now();
     const std::string loadAtStart = common::LoadAverage();
-    rolvane::TScriptedKeys keys(rolvane::ParseInputScript(ReadText(scriptPath), scriptPath));
-
-    rolvane::TForm1 form(ROLVANE_DATA_DIR);
-    rolvane::UseViewerKeyboard(form);
     std::string endMessage;
-    form.ShowMessageBox = [&endMessage](const std::string& text) { endMessage = text; };
-    form.GemSeedSource = [counter = 1u]() mutable { return counter++; };
-    scene::viewer::TGLSceneViewer viewer(scene::viewer::TViewerMode::Headless, form.Caption, 640, 480);
-    viewer.Scene = &form.GLScene1;
-    viewer.Camera = form.CamCamera;
-    form.GLSceneViewer1 = &viewer;
-    form.FormCreate();
-    form.GLCadencer1.SetFixedStep(kStep);
+    rolvane::THeadlessGame game(ROLVANE_DATA_DIR, scriptPath, 640, 480,
+                                [&endMessage](const std::string& text) { endMessage = text; });
+    rolvane::TForm1& form = game.form;
 
-    // The same order as the program's loop: keys, step, timer, drawing.
-    const auto timerEpoch = Clock::now();
     long step = 0;
     std::int64_t stepAllocations = 0, frameAllocations = 0;
     long steadySteps = 0, steadyFrames = 0, firstAllocatingStep = -1;
@@ -76,14 +54,10 @@ int Bench(const std::string& scriptPath, long maxFrames) {
         return 0;
     };
     auto runStep = [&]() -> bool {
-        keys.ApplyUntil(static_cast<double>(step) * kStep);
-        const std::int64_t inStep = counted([&] {
-            form.GLCadencer1.Progress();
-            form.Timer1.DispatchIfDue(timerEpoch + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<double>(form.GLCadencer1.CurrentTime())));
-        });
+        game.ApplyKeys(step);
+        const std::int64_t inStep = counted([&] { game.Step(); });
         bool drawn = false;
-        const std::int64_t inFrame = counted([&] { drawn = viewer.DispatchRepaint(); });
+        const std::int64_t inFrame = counted([&] { drawn = game.Draw(); });
         // The step that ends the game (its message) is not steady play.
         if (step >= kSteadyFrom && !form.Terminated()) {
             ++steadySteps;
@@ -147,9 +121,9 @@ int Bench(const std::string& scriptPath, long maxFrames) {
     // A run cut short by a fall (or Escape) measures a few seconds of
     // one corner of the level, not a game.
     const bool won = endMessage == rolvane::kWonText;
-    if (form.Terminated() && (!won || gameTime < keys.LastEventTime())) {
+    if (form.Terminated() && (!won || gameTime < game.ScriptEnd())) {
         std::fprintf(stderr, "rolvane_bench: the game ended at %.2f s without the win (script's last key at %.2f s)\n",
-                     gameTime, keys.LastEventTime());
+                     gameTime, game.ScriptEnd());
         return 1;
     }
     return 0;

@@ -1,7 +1,6 @@
 // Steady play allocates nothing: a stretch of the winning route (rolling,
 // jumping, the camera following, the sky, the gems turning) drawn offscreen
 // step by step, with every operator new of this thread counted.
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -9,42 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "common/allocation_count.h"
-#include "common/file_bytes.h"
-#include "fMain.h"
-#include "input_script.h"
-#include "scene/viewer/viewer.h"
-#include "scripted_keys.h"
+#include "headless_game.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr double kStep = 0.02;
-
-std::string ReadText(const std::string& path) {
-    const auto bytes = common::ReadFileBytes(path);
-    if (!bytes) ADD_FAILURE() << "cannot read " << path;
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
 TEST(SteadyPlay, StepsAndFramesAllocateNothing) {
-    const std::string script = std::string(ROLVANE_SCRIPTS_DIR) + "win.txt";
-    rolvane::TScriptedKeys keys(rolvane::ParseInputScript(ReadText(script), script));
-    rolvane::TForm1 form(ROLVANE_DATA_DIR);
-    rolvane::UseViewerKeyboard(form);
-    form.ShowMessageBox = [](const std::string& text) { ADD_FAILURE() << "the game ended: " << text; };
-    form.GemSeedSource = [counter = 1u]() mutable { return counter++; };
-    scene::viewer::TGLSceneViewer viewer(scene::viewer::TViewerMode::Headless, form.Caption, 320, 240);
-    viewer.Scene = &form.GLScene1;
-    viewer.Camera = form.CamCamera;
-    form.GLSceneViewer1 = &viewer;
-    form.FormCreate();
-    form.GLCadencer1.SetFixedStep(kStep);
+    rolvane::THeadlessGame game(ROLVANE_DATA_DIR, std::string(ROLVANE_SCRIPTS_DIR) + "win.txt", 320, 240,
+                                [](const std::string& text) { ADD_FAILURE() << "the game ended: " << text; });
+    rolvane::TForm1& form = game.form;
 
     // Two seconds to start up (first frames, first gems turning), then four
     // of play along the route: the hero rolls and jumps the steps.
     constexpr int kWarmUp = 100, kCounted = 200;
-    const auto timerEpoch = Clock::now();
     int allocatingSteps = 0;
     float startX = 0.0f;
     for (int step = 0; step < kWarmUp + kCounted && !form.Terminated(); ++step) {
@@ -55,14 +30,10 @@ TEST(SteadyPlay, StepsAndFramesAllocateNothing) {
             work();
             return 0;
         };
-        keys.ApplyUntil(static_cast<double>(step) * kStep);
-        const std::int64_t inStep = counted([&] {
-            form.GLCadencer1.Progress();
-            form.Timer1.DispatchIfDue(timerEpoch + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<double>(form.GLCadencer1.CurrentTime())));
-        });
+        game.ApplyKeys(step);
+        const std::int64_t inStep = counted([&] { game.Step(); });
         bool drawn = false;
-        const std::int64_t inFrame = counted([&] { drawn = viewer.DispatchRepaint(); });
+        const std::int64_t inFrame = counted([&] { drawn = game.Draw(); });
         ASSERT_TRUE(drawn) << "step " << step;
         if (step < kWarmUp) continue;
         if (step == kWarmUp) startX = form.DCPlayer->Position.x;

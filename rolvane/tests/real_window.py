@@ -11,7 +11,9 @@ usage: real_window.py ROLVANE SCRIPTS_DIR OUTDIR CASE
   alt_enter       under a window manager, Alt+Enter twice returns the window
                   to its size and place from before the full screen
   alt_enter_box   under a window manager, Alt+Enter with a message box up
-                  switches the display and leaves the box open"""
+                  switches the display and leaves the box open
+  win             the win, seen in a picture drawn between two steps, is in
+                  the trace as in a replay: on the last step's line"""
 import os
 import re
 import subprocess
@@ -25,6 +27,7 @@ STEP = 0.02  # the game's fixed step
 HOLD_SECONDS = 1.0  # how long "d" is held
 STEPS_AFTER_RELEASE = 100
 TITLE = "^Tumbrix - Scroller$"
+WON = "Вы победили!"
 
 PROBLEMS = []
 
@@ -250,8 +253,22 @@ def alt_enter_box(display, exe, scripts, outdir):
     check(any(s["messages"] == ["Вы погибли"] for s in game.read()), "the box's step")
 
 
+def win(display, exe, scripts, outdir):
+    trace = os.path.join(outdir, "win.jsonl")
+    game = display.start_game([exe, "--window", "--trace", trace, "--seed", "1", "--input",
+                               os.path.join(scripts, "win.txt")], trace=trace)
+    game.wait_window(TITLE)
+    game.wait_output(WON)
+    display.xdo("key", "Return")
+    check(game.wait_exit() == 0, f"the game ended with {game.process.returncode}")
+    steps = game.read()
+    check(steps and steps[-1]["messages"] == [WON], f"the last step's messages: {steps[-1:]}")
+    with_messages = sum(1 for s in steps if s["messages"])
+    check(with_messages == 1, f"{with_messages} steps with messages, one (the win) expected")
+
+
 CASES = {"hold_d": hold_d, "form": form, "message_box": message_box, "alt_enter": alt_enter,
-         "alt_enter_box": alt_enter_box}
+         "alt_enter_box": alt_enter_box, "win": win}
 # Desktops have a window manager, and full screen and back go through it.
 WITH_WINDOW_MANAGER = {"alt_enter", "alt_enter_box"}
 

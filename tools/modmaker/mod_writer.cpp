@@ -1,16 +1,20 @@
 #include "mod_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
+
+#include "common/byte_sink.h"
 
 namespace modmaker {
 namespace {
 
-void PutBE16(std::vector<std::uint8_t>& out, std::size_t v) {
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-void PutText(std::vector<std::uint8_t>& out, const std::string& text, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+// Text in a fixed field, padded with NULs; a text that fills the field has
+// no NUL (the format's names need none).
+void PutText(common::ByteSink& out, std::string_view text, std::size_t width) {
+    const std::size_t used = std::min(text.size(), width);
+    out.text(text.substr(0, used));
+    out.fill(width - used, 0);
 }
 
 constexpr std::array<std::uint16_t, 12> kMiddleOctave = {428, 404, 381, 360, 340, 320, 302, 285, 269, 254, 240, 226};
@@ -33,7 +37,7 @@ std::vector<std::uint8_t> EncodeMod(const Module& module) {
     for (std::uint8_t p : module.order)
         if (p >= module.patterns.size()) throw common::SourceError("order names a missing pattern");
 
-    std::vector<std::uint8_t> out;
+    common::ByteSink out;
     PutText(out, module.title, 20);
     for (int i = 0; i < kMaxSamples; ++i) {
         Sample empty;
@@ -44,29 +48,28 @@ std::vector<std::uint8_t> EncodeMod(const Module& module) {
         if (s.loopLength && (s.loopStart % 2 || s.loopLength % 2 || s.loopStart + s.loopLength > s.data.size()))
             throw common::SourceError("sample '" + s.name + "' loop outside its data");
         PutText(out, s.name, 22);
-        PutBE16(out, s.data.size() / 2);
-        out.push_back(0);  // finetune
-        out.push_back(s.volume);
-        PutBE16(out, s.loopLength ? s.loopStart / 2 : 0);
-        PutBE16(out, s.loopLength ? s.loopLength / 2 : 1);
+        out.u16be(static_cast<std::uint16_t>(s.data.size() / 2));
+        out.u8(0);  // finetune
+        out.u8(s.volume);
+        out.u16be(static_cast<std::uint16_t>(s.loopLength ? s.loopStart / 2 : 0));
+        out.u16be(static_cast<std::uint16_t>(s.loopLength ? s.loopLength / 2 : 1));
     }
-    out.push_back(static_cast<std::uint8_t>(module.order.size()));
-    out.push_back(127);
-    for (std::size_t i = 0; i < 128; ++i) out.push_back(i < module.order.size() ? module.order[i] : 0);
+    out.u8(static_cast<std::uint8_t>(module.order.size()));
+    out.u8(127);
+    for (std::size_t i = 0; i < 128; ++i) out.u8(i < module.order.size() ? module.order[i] : 0);
     PutText(out, "M.K.", 4);
     for (const Pattern& pattern : module.patterns)
         for (const auto& row : pattern)
             for (const Cell& c : row) {
                 if (c.period > 0xFFF || c.sample > kMaxSamples || c.effect > 15)
                     throw common::SourceError("pattern cell out of range");
-                out.push_back(static_cast<std::uint8_t>((c.sample & 0xF0) | (c.period >> 8)));
-                out.push_back(static_cast<std::uint8_t>(c.period & 0xFF));
-                out.push_back(static_cast<std::uint8_t>(((c.sample & 0x0F) << 4) | c.effect));
-                out.push_back(c.param);
+                out.u8(static_cast<std::uint8_t>((c.sample & 0xF0) | (c.period >> 8)));
+                out.u8(static_cast<std::uint8_t>(c.period & 0xFF));
+                out.u8(static_cast<std::uint8_t>(((c.sample & 0x0F) << 4) | c.effect));
+                out.u8(c.param);
             }
-    for (const Sample& s : module.samples)
-        for (std::int8_t v : s.data) out.push_back(static_cast<std::uint8_t>(v));
-    return out;
+    for (const Sample& s : module.samples) out.raw(s.data.data(), s.data.size());
+    return out.take();
 }
 
 }  // namespace modmaker

@@ -28,13 +28,6 @@ struct SourceLine {
     int line = 0;
 };
 
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
-
 // Deterministic generator so that procedural fills never change between builds.
 struct Lcg {
     std::uint32_t state;
@@ -56,7 +49,7 @@ public:
         int number = 0;
         while (std::getline(in, line)) {
             ++number;
-            const std::string trimmed = Trim(line);
+            const std::string trimmed(common::Trim(line));
             const auto words = common::SplitWords(trimmed);
             if (words.size() == 2 && words[0] == "include") {
                 const auto included = reader_ ? reader_(words[1]) : std::nullopt;

@@ -12,15 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "Core_Graphic.h"
-#include "Core_Input.h"
-#include "Core_Sound.h"
 #include "GameMain.h"
-#include "common/allocation_count.h"
 #include "common/bench_measures.h"
 #include "defs.h"
+#include "headless_playthrough.h"
 #include "mainengine.h"
-#include "platform/window.h"
 #include "tick_events.h"
 
 namespace {
@@ -48,13 +44,7 @@ bool Changing = false;  // the tick loads a level or changes the screen
 
 bool Steady() { return TickNumber() >= kSteadyFrom; }
 
-// Counted in steady play only, so ALLOCATION_COUNT_BACKTRACE=1 shows just
-// the allocations that matter.
-std::int64_t Counted(void (*work)()) {
-    if (Steady()) return common::AllocationsIn(work);
-    work();
-    return 0;
-}
+std::int64_t Counted(void (*work)()) { return playtest::AllocationsFromTick(kSteadyFrom, work); }
 
 void CountedReadInput() {
     TickStart = Clock::now();
@@ -102,26 +92,14 @@ int main(int argc, char** argv) {
     }
     Figures.seconds.reserve(ticks);
     Figures.firstAllocating.reserve(12);
-    RunOptions options;
-    options.headless = true;
-    options.frames = ticks;
-    options.seed = 5;  // the seed the playthrough was recorded with
-    options.inputFile = ZELTILES_PLAYTHROUGH;
-    options.dataDir = ZELTILES_DIST;
-    platform::InitPlatform(platform::PlatformOptions{true, false});
-    SetTickHandlers(TickHandlers{CountedReadInput, CountedUpdateGame, CountedRenderFrame});
     int status = 0;
     try {
-        GameMain(options);
+        playtest::PlayRecordedPlaythrough(ticks, TickHandlers{CountedReadInput, CountedUpdateGame, CountedRenderFrame},
+                                          ZELTILES_DIST, ZELTILES_PLAYTHROUGH);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zeltiles_play_bench: %s\n", error.what());
         status = 1;
     }
-    ReleaseSharedState();
-    ReleaseInput();
-    ReleaseSound();
-    ReleaseDisplay();
-    platform::ShutdownPlatform();
     if (status != 0 || Figures.ticks == 0) return 1;
 
     const auto per = [](std::int64_t n) { return static_cast<double>(n) / static_cast<double>(Figures.ticks); };

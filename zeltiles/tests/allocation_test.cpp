@@ -7,14 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Core_Graphic.h"
-#include "Core_Input.h"
-#include "Core_Sound.h"
 #include "GameMain.h"
-#include "common/allocation_count.h"
 #include "defs.h"
+#include "headless_playthrough.h"
 #include "mainengine.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -31,13 +27,7 @@ struct Counted {
 Counted Figures;
 std::int64_t TickLogic = 0;
 
-// Counted in steady play only, so ALLOCATION_COUNT_BACKTRACE=1 shows just
-// the allocations that fail the test.
-std::int64_t Counted(void (*work)()) {
-    if (TickNumber() >= kFirstCounted) return common::AllocationsIn(work);
-    work();
-    return 0;
-}
+std::int64_t Counted(void (*work)()) { return playtest::AllocationsFromTick(kFirstCounted, work); }
 
 void CountedReadInput() { TickLogic = Counted(ReadInput); }
 void CountedUpdateGame() { TickLogic += Counted(UpdateGame); }
@@ -51,22 +41,9 @@ void CountedRenderFrame() {
 }
 
 TEST(SteadyPlay, TicksAllocateNothing) {
-    RunOptions options;
-    options.headless = true;
-    options.frames = kTicks;
-    options.seed = 5;  // the seed the playthrough was recorded with
-    options.inputFile = ZELTILES_PLAYTHROUGH;
-    options.dataDir = ZELTILES_DIST;
-    ASSERT_NO_THROW(platform::InitPlatform(platform::PlatformOptions{true, false}));
-    SetTickHandlers(TickHandlers{CountedReadInput, CountedUpdateGame, CountedRenderFrame});
-    EXPECT_NO_THROW(GameMain(options));
-    ResetTickHandlers();
-    ReleaseSharedState();
-    ReleaseInput();
-    ReleaseSound();
-    ReleaseDisplay();
-    platform::ShutdownPlatform();
-
+    ASSERT_NO_THROW(
+        playtest::PlayRecordedPlaythrough(kTicks, TickHandlers{CountedReadInput, CountedUpdateGame, CountedRenderFrame},
+                                          ZELTILES_DIST, ZELTILES_PLAYTHROUGH));
     EXPECT_EQ(Figures.ticks, kTicks - kFirstCounted + 1);
     EXPECT_EQ(static_cast<int>(LevelNumber), 1) << "the stretch should stay on the first level";
     EXPECT_EQ(Figures.logic, 0) << "first allocating tick " << Figures.firstAllocating;

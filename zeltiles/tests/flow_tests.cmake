@@ -37,7 +37,7 @@ endif()
 
 # The built game played in this process under an allocation counter.
 add_project_test(zeltiles_allocation_tests
-  SOURCES ${FLOW_TESTS_DIR}/allocation_test.cpp
+  SOURCES ${FLOW_TESTS_DIR}/allocation_test.cpp ${FLOW_TESTS_DIR}/headless_playthrough.cpp
   LIBS zeltiles_core common_allocation_count)
 if(TARGET zeltiles_allocation_tests)
   target_compile_definitions(zeltiles_allocation_tests PRIVATE

@@ -1,6 +1,7 @@
 #pragma once
-// Appends little-endian values to a byte vector and patches them later; the
-// writers build whole files in memory this way. The writing twin of ByteReader.
+// Appends little-endian values (and the big-endian ones of formats from
+// big-endian machines) to a byte vector and patches them later; the writers
+// build whole files in memory this way. The writing twin of ByteReader.
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -19,6 +20,8 @@ public:
     void u16(std::uint16_t v) { putLE(v, 2); }
     void i16(std::int16_t v) { putLE(static_cast<std::uint16_t>(v), 2); }
     void u32(std::uint32_t v) { putLE(v, 4); }
+    void u16be(std::uint16_t v) { putBE(v, 2); }
+    void u32be(std::uint32_t v) { putBE(v, 4); }
     void i32(std::int32_t v) { putLE(static_cast<std::uint32_t>(v), 4); }
     void f32(float v) {
         std::uint32_t bits;
@@ -50,6 +53,9 @@ public:
 private:
     void putLE(std::uint32_t v, int count) {
         for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void putBE(std::uint32_t v, int count) {
+        for (int i = count - 1; i >= 0; --i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
     std::vector<std::uint8_t> bytes_;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Reading text sources, written once for every content tool: splitting a
-// line into words, turning a word into a number, and LineWords, which reads
+// Reading text sources, written once for every content tool and reader:
+// splitting a line into words, trimming it, turning a word into a number, and LineWords, which reads
 // one line's words in order and throws common::SourceError naming the source
 // and line on any complaint.
 #include <charconv>
@@ -14,9 +14,13 @@
 
 namespace common {
 
-// The words of a line: runs of anything but blanks (space, tab, CR, LF, VT, FF).
+// The blanks every text source is read with: space, tab, CR, LF, VT, FF.
+// SplitWords splits at them and Trim takes them off, so that a word never
+// carries one at either end whichever helper cut it.
+inline constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+// The words of a line: runs of anything but blanks.
 inline std::vector<std::string> SplitWords(std::string_view line) {
-    constexpr std::string_view kBlanks = " \t\r\n\v\f";
     std::vector<std::string> words;
     std::size_t at = line.find_first_not_of(kBlanks);
     while (at != std::string_view::npos) {
@@ -25,6 +29,13 @@ inline std::vector<std::string> SplitWords(std::string_view line) {
         at = line.find_first_not_of(kBlanks, end);
     }
     return words;
+}
+
+// The text without the blanks at its start and end (a view into it).
+inline std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 namespace detail {

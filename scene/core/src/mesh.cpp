@@ -83,63 +83,6 @@ const std::vector<int>& TBSPMeshObject::BackToFrontOrder(const TAffineVector& ey
     return order;
 }
 
-void TBSPMeshObject::CleanupUnusedNodes() {
-    const int count = static_cast<int>(FaceGroups.size());
-    // 0 = unknown, 1 = in progress, 2 = keep, 3 = drop
-    std::vector<int> state(static_cast<std::size_t>(count), 0);
-    auto childOf = [&](int node, bool positive) {
-        const TFGBSPNode* bsp = Node(node);
-        if (!bsp) return 0;
-        const int child = positive ? bsp->PositiveSubNodeIndex : bsp->NegativeSubNodeIndex;
-        return child > 0 && child < count ? child : 0;
-    };
-    for (int start = 0; start < count; ++start) {
-        if (state[static_cast<std::size_t>(start)] != 0) continue;
-        std::vector<int> stack{start};
-        while (!stack.empty()) {
-            const int node = stack.back();
-            int& s = state[static_cast<std::size_t>(node)];
-            if (s == 0) {
-                s = 1;
-                for (bool positive : {true, false}) {
-                    const int child = childOf(node, positive);
-                    if (child && state[static_cast<std::size_t>(child)] == 0) stack.push_back(child);
-                }
-                continue;
-            }
-            stack.pop_back();
-            if (s != 1) continue;
-            bool keep = FaceGroups[static_cast<std::size_t>(node)]->VertexIndices.size() >= 3;
-            for (bool positive : {true, false}) {
-                const int child = childOf(node, positive);
-                if (child && state[static_cast<std::size_t>(child)] == 2) keep = true;
-            }
-            s = keep ? 2 : 3;
-        }
-    }
-    std::vector<int> newIndex(static_cast<std::size_t>(count), 0);
-    int next = 0;
-    for (int i = 0; i < count; ++i)
-        if (state[static_cast<std::size_t>(i)] == 2) newIndex[static_cast<std::size_t>(i)] = next++;
-    std::vector<std::unique_ptr<TFGVertexIndexList>> packed;
-    for (int i = 0; i < count; ++i) {
-        if (state[static_cast<std::size_t>(i)] != 2) continue;
-        auto& group = FaceGroups[static_cast<std::size_t>(i)];
-        if (auto* bsp = dynamic_cast<TFGBSPNode*>(group.get())) {
-            const int positive = childOf(i, true), negative = childOf(i, false);
-            bsp->PositiveSubNodeIndex = positive && state[static_cast<std::size_t>(positive)] == 2
-                                            ? newIndex[static_cast<std::size_t>(positive)]
-                                            : 0;
-            bsp->NegativeSubNodeIndex = negative && state[static_cast<std::size_t>(negative)] == 2
-                                            ? newIndex[static_cast<std::size_t>(negative)]
-                                            : 0;
-        }
-        packed.push_back(std::move(group));
-    }
-    FaceGroups = std::move(packed);
-    GeometryChanged();
-}
-
 TStream TStream::FromFile(const std::string& path) {
     auto bytes = common::ReadFileBytes(NativePath(path));
     if (!bytes) throw formats::MissingFileError(formats::CannotOpenMessage(path));

@@ -32,12 +32,12 @@ void TGLScene::Progress(double deltaTime, double newTime) {
 void TGLScene::Bury(std::unique_ptr<TGLBaseSceneObject> object) { graveyard_.push_back(std::move(object)); }
 
 void TGLScene::EmptyGraveyard() {
-    // Destructors of buried objects must not bury more into the vector being
-    // cleared; swap it out first.
+    // Destructors of buried objects must not bury more into the list being
+    // cleared; swap it out first. Swapping keeps both lists' room, so
+    // freeing an object costs no allocation once the lists have grown.
     while (!graveyard_.empty()) {
-        auto dead = std::move(graveyard_);
-        graveyard_.clear();
-        dead.clear();
+        dying_.swap(graveyard_);
+        dying_.clear();
     }
 }
 

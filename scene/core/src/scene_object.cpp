@@ -78,6 +78,7 @@ TGLScene* TGLBaseSceneObject::Scene() const {
 
 void TGLBaseSceneObject::AdoptChild(std::unique_ptr<TGLBaseSceneObject> child) {
     child->parent_ = this;
+    child->ClearFreed();
     children_.push_back(std::move(child));
 }
 
@@ -113,19 +114,34 @@ void TGLBaseSceneObject::NotifyFreeing() {
     for (auto& child : children_) child->NotifyFreeing();
 }
 
-void TGLBaseSceneObject::Free() {
-    if (freed_ || !parent_) return;
-    TGLScene* scene = Scene();
+void TGLBaseSceneObject::ClearFreed() {
+    freed_ = false;
+    for (auto& child : children_) child->ClearFreed();
+}
+
+std::unique_ptr<TGLBaseSceneObject> TGLBaseSceneObject::Detach() {
     NotifyFreeing();
     const int index = Index();
     auto& siblings = parent_->children_;
     std::unique_ptr<TGLBaseSceneObject> self = std::move(siblings[static_cast<std::size_t>(index)]);
     siblings.erase(siblings.begin() + index);
     parent_ = nullptr;
+    return self;
+}
+
+void TGLBaseSceneObject::Free() {
+    if (freed_ || !parent_) return;
+    TGLScene* scene = Scene();
+    std::unique_ptr<TGLBaseSceneObject> self = Detach();
     // The token dies now so that references see the object as gone at once.
     lifeToken_.reset();
     if (scene) scene->Bury(std::move(self));
     // Without a scene nobody can be stepping this object: destroy at once.
+}
+
+std::unique_ptr<TGLBaseSceneObject> TGLBaseSceneObject::TakeOut() {
+    if (freed_ || !parent_) return nullptr;
+    return Detach();
 }
 
 TAffineVector TGLBaseSceneObject::LeftVector() const { return LeftOf(Direction, Up); }

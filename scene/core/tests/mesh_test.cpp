@@ -45,25 +45,6 @@ TEST(BspMesh, CyclesAndBadIndicesDoNotHangOrOverrun) {
     EXPECT_EQ(mesh.BackToFrontOrder({5, 0, 0}).size(), 4u);
 }
 
-TEST(BspMesh, CleanupRemovesEmptyBranchesAndRenumbers) {
-    TBSPMeshObject mesh;
-    TFGBSPNode& root = mesh.AddNode();  // 0: empty node with two subtrees
-    root.PositiveSubNodeIndex = 1;
-    root.NegativeSubNodeIndex = 2;
-    TFGBSPNode& emptyNode = mesh.AddNode();  // 1: empty, child 3 empty too -> pruned
-    emptyNode.PositiveSubNodeIndex = 3;
-    mesh.AddNode().NegativeSubNodeIndex = 4;   // 2: empty but leads to 4 -> kept
-    mesh.AddNode();                            // 3: empty leaf -> pruned
-    mesh.AddNode().VertexIndices = {0, 1, 2};  // 4: has triangles
-    mesh.CleanupUnusedNodes();
-    ASSERT_EQ(mesh.FaceGroups.size(), 3u);
-    EXPECT_EQ(mesh.Node(0)->PositiveSubNodeIndex, 0);
-    EXPECT_EQ(mesh.Node(0)->NegativeSubNodeIndex, 1);
-    EXPECT_EQ(mesh.Node(1)->NegativeSubNodeIndex, 2);
-    EXPECT_EQ(mesh.Node(2)->VertexIndices.size(), 3u);
-    EXPECT_EQ(mesh.BackToFrontOrder({1, 1, 1}), (std::vector<int>{2}));
-}
-
 TGLFreeForm& MakeQuadGrid(TGLFreeForm& form, int cells) {
     TMeshObject& mesh = form.MeshObjects.Add();
     auto& group = mesh.AddFaceGroup();

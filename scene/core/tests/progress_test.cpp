@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,43 @@ TEST(Progress, FreeingAParentFromAChildHandlerIsSafe) {
     scene.Progress(0.01, 0.01);
     EXPECT_EQ(bodyRuns, 0);
     EXPECT_EQ(scene.Objects().Count(), 0);
+}
+
+TEST(Progress, ATakenOutObjectLeavesLikeAFreedOneAndComesBackWhole) {
+    g_log.clear();
+    TGLScene scene;
+    auto& bullets = scene.Objects().AddNewChild<TGLDummyCube>();
+    Logged(bullets, "kept");
+    TGLBaseSceneObject& spent = Logged(bullets, "spent");
+    Logged(spent, "smoke");
+    std::unique_ptr<TGLBaseSceneObject> taken;
+    spent.OnProgress = [&taken](TGLBaseSceneObject& sender, double, double) {
+        g_log.push_back(sender.Name);
+        taken = sender.TakeOut();
+    };
+    const TObjectRef<TGLBaseSceneObject> reference(&spent);
+    scene.Progress(0.01, 0.01);
+    ASSERT_EQ(taken.get(), &spent);
+    EXPECT_EQ(bullets.Count(), 1);
+    EXPECT_TRUE(spent.IsFreed());
+    EXPECT_EQ(spent.Parent(), nullptr);
+    EXPECT_EQ(reference.get(), &spent) << "taken out, not destroyed";
+    EXPECT_EQ(spent.TakeOut(), nullptr) << "out already";
+    // Its behaviours and its child's were told, as when it is freed.
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "spent.freeing"), g_log.end());
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "smoke.freeing"), g_log.end());
+
+    // Put back, it is the last child and stepped again, its child too.
+    bullets.AdoptChild(std::move(taken));
+    EXPECT_FALSE(spent.IsFreed());
+    EXPECT_EQ(spent.Index(), 1);
+    spent.OnProgress = [](TGLBaseSceneObject& sender, double, double) { g_log.push_back(sender.Name); };
+    g_log.clear();
+    scene.Progress(0.01, 0.02);
+    const std::vector<std::string> expected{"smoke.behaviour", "smoke.effect", "smoke",
+                                            "spent.behaviour", "spent.effect", "spent",
+                                            "kept.behaviour",  "kept.effect",  "kept"};
+    EXPECT_EQ(g_log, expected);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ TGLParticleFXRenderer* TGLParticleFXManager::Renderer() const {
     return static_cast<TGLParticleFXRenderer*>(renderer_.get());
 }
 
+void TGLParticleFXManager::ReserveParticles(std::size_t count) { particles_.reserve(std::min(count, MaxParticles)); }
+
 bool TGLParticleFXManager::CreateParticle(const TAffineVector& position, const TAffineVector& velocity, float rotation,
                                           float effectScale) {
     if (particles_.size() >= MaxParticles || !Finite(position) || !Finite(velocity)) return false;
@@ -143,6 +145,10 @@ const std::vector<TParticleRef>& BackToFrontOrder(const std::vector<TGLParticleF
                                                   const TMatrix& viewMatrix, TParticleOrder& scratch) {
     auto& keyed = scratch.keyed;
     keyed.clear();
+    std::size_t room = 0;
+    for (const TGLParticleFXManager* manager : managers) room += manager->Particles().capacity();
+    keyed.reserve(room);
+    scratch.order.reserve(room);
     for (std::size_t m = 0; m < managers.size(); ++m) {
         const auto& particles = managers[m]->Particles();
         for (std::size_t p = 0; p < particles.size(); ++p)

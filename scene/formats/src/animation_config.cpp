@@ -6,6 +6,7 @@
 #include "common/file_bytes.h"
 #include "common/text_case.h"
 #include "scene/formats/format_error.h"
+#include "common/line_words.h"
 #include "text_util.h"
 
 namespace scene::formats {
@@ -26,7 +27,7 @@ bool LooksNumeric(std::string_view word) {
     throw FormatError(fileName + ": line " + std::to_string(lineNumber) + ": " + what);
 }
 
-AnimationLine ParseAnimationLine(const std::vector<std::string_view>& words, std::string_view comment,
+AnimationLine ParseAnimationLine(const std::vector<std::string>& words, std::string_view comment,
                                  const std::string& fileName, std::size_t lineNumber) {
     if (words.size() < 4) Fail(fileName, lineNumber, "expected first frame, frame count, looping frames and fps");
     AnimationLine line;
@@ -41,7 +42,7 @@ AnimationLine ParseAnimationLine(const std::vector<std::string_view>& words, std
     if (line.firstFrame < 0 || line.frameCount < 0 || line.loopingFrames < 0) {
         Fail(fileName, lineNumber, "negative frame number or count");
     }
-    const auto names = SplitWords(comment);
+    const auto names = common::SplitWords(comment);
     if (!names.empty()) line.name = std::string(names.front());
     return line;
 }
@@ -88,7 +89,7 @@ AnimationConfig ParseAnimationConfig(std::string_view text, const std::string& f
         const std::string_view code = line.substr(0, commentStart);
         const std::string_view comment =
             commentStart == std::string_view::npos ? std::string_view() : line.substr(commentStart + 2);
-        const auto words = SplitWords(code);
+        const auto words = common::SplitWords(code);
         if (words.empty()) continue;
         if (LooksNumeric(words.front())) {
             config.animations.push_back(ParseAnimationLine(words, comment, fileName, lineNumber));

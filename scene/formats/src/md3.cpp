@@ -8,7 +8,7 @@
 #include "common/text_case.h"
 #include "record_bounds.h"
 #include "scene/formats/format_error.h"
-#include "text_util.h"
+#include "common/line_words.h"
 
 namespace scene::formats {
 namespace {
@@ -239,10 +239,10 @@ std::vector<std::uint8_t> ReadMeshFile(const std::string& path) {
 
 const Md3Tag* Md3TagTable::find(std::string_view name, int frame) const {
     if (frame < 0 || frame >= frameCount || tagCount <= 0) return nullptr;
-    const std::string_view wanted = TrimSpaces(name);
+    const std::string_view wanted = common::Trim(name);
     const std::size_t first = static_cast<std::size_t>(frame) * static_cast<std::size_t>(tagCount);
     for (std::size_t i = first; i < first + static_cast<std::size_t>(tagCount) && i < tags.size(); ++i) {
-        if (common::EqualsIgnoreCase(TrimSpaces(tags[i].name), wanted)) return &tags[i];
+        if (common::EqualsIgnoreCase(common::Trim(tags[i].name), wanted)) return &tags[i];
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "common/file_bytes.h"
 #include "common/text_case.h"
+#include "common/line_words.h"
 #include "text_util.h"
 
 namespace scene::formats {
@@ -18,8 +19,8 @@ SkinFile ParseSkin(std::string_view text) {
     for (std::string_view line : SplitLines(text)) {
         const std::size_t comma = line.find(',');
         if (comma == std::string_view::npos) continue;
-        const std::string_view surface = TrimSpaces(line.substr(0, comma));
-        const std::string_view picture = TrimSpaces(line.substr(comma + 1));
+        const std::string_view surface = common::Trim(line.substr(0, comma));
+        const std::string_view picture = common::Trim(line.substr(comma + 1));
         // Tag lines carry no picture.
         if (surface.empty() || picture.empty()) continue;
         skin.entries.push_back({std::string(surface), std::string(picture)});

@@ -99,6 +99,20 @@ void TGLDCEDynamic::SetManager(TGLDCEManager* manager) {
     if (manager_ != nullptr) manager_->addDynamic(*this);
 }
 
+void TGLDCEDynamic::ResetMotion() {
+    speed_ = glm::vec3(0.0f);
+    accel_ = glm::vec3(0.0f);
+    inGround_ = false;
+    groundNormal_ = kUp;
+    groundFriction_ = 0.0f;
+    jumping_ = false;
+    jumpRemaining_ = 0.0f;
+    jumpSpeed_ = 0.0f;
+    hasLastGood_ = false;
+    lastGood_ = glm::vec3(0.0f);
+    positionResets_ = 0;
+}
+
 void TGLDCEDynamic::ApplyAccel(const glm::vec3& accel) {
     if (detail::isFinite(accel)) accel_ += accel;
 }

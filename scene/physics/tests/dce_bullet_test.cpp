@@ -2,6 +2,7 @@
 // no gravity and no friction, pushed (2000, 0, 0) in their own frame; bots are
 // (20, 30, 20) ellipsoids under gravity −200.
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,47 @@ TEST(DceBullets, HandlerMarksWhatWasHitAndMayFreeTheBullet) {
     EXPECT_EQ(static_cast<PlainOwner&>(target.Owner()).tag, 1);
     w.run(5, kDt);  // the manager carries on without the freed body
     EXPECT_TRUE(target.InGround());
+}
+
+// A game keeps spent bullets and fires them again: after ResetMotion a body
+// that flew, hit a wall and lay on the ground moves exactly as a new one.
+TEST(DceBullets, AKeptBulletFiredAgainFliesAsANewOne) {
+    const glm::vec3 muzzle(0, 50, 200);
+    const auto path = [&](ArenaWorld& w, TGLDCEDynamic& bullet) {
+        std::vector<glm::vec3> places;
+        for (int i = 0; i < 40; ++i) {
+            bullet.ApplyAccel(glm::vec3(2000, 0, 0));
+            w.manager.Step(kDt);
+            places.push_back(bullet.Owner().absolutePosition());
+        }
+        return places;
+    };
+    ArenaWorld fresh;
+    const std::vector<glm::vec3> expected = path(fresh, fresh.fire(muzzle));
+
+    ArenaWorld w;
+    TGLDCEDynamic& kept = w.fire(muzzle);
+    ASSERT_GT(w.stepUntilContact({&kept}, 200), 1);  // stopped at the wall
+    kept.UseGravity = true;
+    kept.SetSpeed(glm::vec3(3, 4, 5));
+    w.run(200, kDt);  // fallen to the floor, on the ground
+    kept.Jump(10, 50);
+    w.run(1, kDt);
+    ASSERT_TRUE(kept.Jumping());
+    kept.ApplyAccel(glm::vec3(1, 2, 3));
+    kept.SetManager(nullptr);
+
+    kept.ResetMotion();
+    EXPECT_EQ(kept.Speed(), glm::vec3(0.0f));
+    EXPECT_EQ(kept.PendingAccel(), glm::vec3(0.0f));
+    EXPECT_FALSE(kept.InGround());
+    EXPECT_FALSE(kept.Jumping());
+    EXPECT_EQ(kept.GroundNormal(), glm::vec3(0, 1, 0));
+    kept.UseGravity = false;
+    static_cast<PlainOwner&>(kept.Owner()).position = muzzle;
+    kept.SetManager(&w.manager);
+    w.contacts.clear();
+    EXPECT_EQ(path(w, kept), expected);
 }
 
 }  // namespace

@@ -21,9 +21,14 @@ std::map<std::type_index, ObjectRenderer>& CustomRenderers() {
     return renderers;
 }
 
+constexpr std::size_t kStreamRoom = 6 * 512;  // six vertices a character
+
 }  // namespace
 
 Renderer::Impl::Impl() {
+    // Room for a few hundred characters of head-up text: a text that grows
+    // in play (a frame rate reaching three figures) draws without allocating.
+    streamVertices.reserve(kStreamRoom);
     glGenVertexArrays(1, &streamVao);
     glGenBuffers(1, &streamVbo);
     glBindVertexArray(streamVao);

@@ -11,6 +11,8 @@ namespace scene::effects {
 
 namespace {
 
+constexpr std::size_t kVerticesPerSprite = 12;  // four triangles
+
 void PushSprite(std::vector<EffectVertex>& out, const TGLParticleFXManager& manager, const TGLParticle& p,
                 const TParticleLook& look, const glm::vec3& right, const glm::vec3& up) {
     const float radius = manager.ParticleSize * look.sizeScale * p.EffectScale;
@@ -56,6 +58,11 @@ void DrawParticleRenderer(TGLBaseSceneObject& object, const TMatrix& world, rend
             glDisable(GL_DEPTH_TEST);
         thread_local std::vector<EffectVertex> batch;  // storage kept from frame to frame
         batch.clear();
+        // Room for every particle the managers have room for, so the batch
+        // grows only when their room does.
+        std::size_t room = 0;
+        for (const TGLParticleFXManager* manager : fx.Managers()) room += manager->Particles().capacity();
+        batch.reserve(room * kVerticesPerSprite);
         TGLParticleFXManager* batchManager = nullptr;
         auto flush = [&] {
             if (!batchManager || batch.empty()) return;

@@ -103,9 +103,6 @@ public:
         std::vector<TVisit> stack;
     };
     const std::vector<int>& BackToFrontOrder(const TAffineVector& eye, TOrderScratch& scratch) const;
-    // Removes groups without triangles whose children are gone too, repeating
-    // upwards, then packs the list and renumbers the child indices.
-    void CleanupUnusedNodes();
 };
 
 class TMeshObjectList {

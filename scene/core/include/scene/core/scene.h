@@ -37,6 +37,8 @@ private:
     class Root;
     std::unique_ptr<TGLBaseSceneObject> root_;
     std::vector<std::unique_ptr<TGLBaseSceneObject>> graveyard_;
+    // The objects being destroyed; both lists keep their room between steps.
+    std::vector<std::unique_ptr<TGLBaseSceneObject>> dying_;
     int progressDepth_ = 0;
 };
 

@@ -91,6 +91,7 @@ public:
         AdoptChild(std::move(child));
         return result;
     }
+    // Also takes back an object that TakeOut handed out.
     void AdoptChild(std::unique_ptr<TGLBaseSceneObject> child);
     TGLBaseSceneObject* FindChild(const std::string& name, bool ownChildrenOnly) const;
 
@@ -104,6 +105,12 @@ public:
     // at once; destruction is deferred to the end of the scene's step, so an
     // object may free itself (or a sibling) from inside its own handler.
     void Free();
+    // Leaves the tree as Free does (behaviours and effects are told at once,
+    // the object's own step ends), but hands the object to the caller
+    // instead of destroying it, so that a game can keep its storage and put
+    // it back with AdoptChild. References to it stay: it still exists.
+    // Null for an object without a parent or one already freed.
+    std::unique_ptr<TGLBaseSceneObject> TakeOut();
     bool IsFreed() const { return freed_; }
 
     // --- frame ---
@@ -203,6 +210,8 @@ protected:
 
 private:
     void NotifyFreeing();
+    void ClearFreed();
+    std::unique_ptr<TGLBaseSceneObject> Detach();
     void RotateFrame(const TAffineVector& axis, float degrees);
 
     TGLBaseSceneObject* parent_ = nullptr;

@@ -76,6 +76,9 @@ public:
                         float effectScale);
     const std::vector<TGLParticle>& Particles() const { return particles_; }
     void ClearParticles() { particles_.clear(); }
+    // Room for this many particles (at most MaxParticles), made now: up to
+    // it, emitting and drawing allocate nothing.
+    void ReserveParticles(std::size_t count);
     double CurrentTime() const { return currentTime_; }
     // Longest life (the last life colour's time); 1 s without life colours.
     double MaxLifeTime() const;
@@ -219,6 +222,8 @@ struct TParticleRef {
 std::vector<TParticleRef> BackToFrontOrder(const std::vector<TGLParticleFXManager*>& managers,
                                            const TMatrix& viewMatrix);
 // The same into storage kept from frame to frame; returns scratch.order.
+// The storage grows to the managers' room for particles at once, so it grows
+// only when their room does.
 struct TParticleOrder {
     std::vector<std::pair<float, TParticleRef>> keyed;
     std::vector<TParticleRef> order;

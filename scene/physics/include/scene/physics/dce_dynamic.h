@@ -69,6 +69,9 @@ public:
     glm::vec3 Size{1.0f};
     CollisionEvent OnCollision;
 
+    // Back to the motion of a new body: no speed, nothing applied, not on
+    // the ground, no jump, no last position (a kept body used again).
+    void ResetMotion();
     void ApplyAccel(const glm::vec3& accel);
     void Jump(float height, float speed);
     // Automatic stepping: moves the body unless the manager steps manually.
