@@ -65,9 +65,11 @@ public:
     }
 
     // drawAfter: the step's own picture is drawn after it (a replay).
-    // traceLater: its trace line waits for WriteTrace, so that it carries
-    // what the picture drawn after the step saw (the win), as a replay's
-    // line carries what the step's own picture saw.
+    // traceLater: its trace line waits for WriteTrace (the next step, or the
+    // loop's end), so that it carries what every picture drawn after the step
+    // saw: the win is seen at a drawn place between two steps, in whichever
+    // of their pictures gets there first, as a replay's line carries what the
+    // step's own picture saw.
     void Run(std::int64_t step, std::int64_t loop, bool drawAfter, bool traceLater) {
         WriteTrace();
         if (script_) script_->ApplyUntil(static_cast<double>(step) * step_);
@@ -226,10 +228,8 @@ public:
             if (pacer.FrameDue(now)) {
                 runner.DrawBetweenSteps(pacer.Blend(now));
                 pacer.FrameDrawn(now);
-                runner.WriteTrace();
                 if (runner.TakeBoxShown()) pacer.Discard();
             } else if (due == 0) {
-                runner.WriteTrace();
                 std::this_thread::sleep_until(pacer.NextWake(now));
             }
         }
