@@ -240,7 +240,9 @@ TEST_F(RulesTest, WhatTheRulesPutSomewhereIsDrawnThereBeforeTheNextStep) {
         form.GLCadencer1.Progress();
         ASSERT_NE(g.gem->Position, before) << "the " << g.name << " gem was not taken";
         EXPECT_EQ(drawnAt(*g.gem), at(*g.gem)) << g.name << " gem";
-        if (g.sendsTheHero) EXPECT_EQ(drawnAt(*form.DCPlayer), at(*form.DCPlayer)) << "the hero, sent by the gem";
+        if (g.sendsTheHero) {
+            EXPECT_EQ(drawnAt(*form.DCPlayer), at(*form.DCPlayer)) << "the hero, sent by the gem";
+        }
     }
 }
 

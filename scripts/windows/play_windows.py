@@ -66,7 +66,10 @@ def play(display, command, folder, outdir, shots, extra_env=None):
     os.makedirs(shot_dir)
     args = [*command, "--window", "--seed", "5", "--trace", trace,
             "--screenshot-at", ",".join(str(s) for s in shots), "--screenshot-dir", shot_dir]
-    game = display.start_game(args, trace=trace, cwd=folder, env=extra_env, output_dir=outdir)
+    # No audio device on either side: whether a sound is still playing then
+    # follows the device's clock, not the game's ticks.
+    env = dict(extra_env or {}, SDL_AUDIODRIVER="none")
+    game = display.start_game(args, trace=trace, cwd=folder, env=env, output_dir=outdir)
     code = game.wait_exit(trace_grows=True)
     if code != 0:
         game.fail(f"{os.path.basename(command[-1] if command[0] == WINE else command[0])} exited with {code}")
@@ -99,10 +102,26 @@ def close_numbers(a, b, path, tolerance, problems):
         problems.append(f"{path}: {a!r} against {b!r}")
 
 
+SOUNDS = re.compile(r'"Sounds":\[[^\]]*\]')
+
+
+def sounds_played(lines):
+    return [name for line in lines for name in json.loads(line)["Sounds"]]
+
+
 def compare_traces(game, linux, windows):
     if len(linux) != len(windows):
         return [f"{game}: {len(linux)} trace lines on Linux, {len(windows)} under Wine"]
     problems = []
+    if game == "zeltiles":
+        # A sound still playing is restarted only once it has ended on the
+        # real clock, so in a window the tick a repeated sound starts on
+        # follows the clock (a run on Linux against another differs too).
+        # Every other field is equal tick for tick; the sounds, in order.
+        if sounds_played(linux) != sounds_played(windows):
+            problems.append("the sounds played differ")
+        linux = [SOUNDS.sub("", line) for line in linux]
+        windows = [SOUNDS.sub("", line) for line in windows]
     for number, (a, b) in enumerate(zip(linux, windows), 1):
         if game == "zeltiles":
             if a != b:
@@ -214,9 +233,8 @@ def check_keys(native, windows, outdir, source, game):
     """Real key presses (xdotool, XTEST) move the game under Wine."""
     folder = os.path.join(windows, game)
     trace = os.path.join(outdir, "keys.jsonl")
-    extra = ["--fixed-step", "0.02"] if game == "rolvane" else []
     with Display() as display:
-        g = display.start_game([*wine_command(folder, game), "--window", "--seed", "5", "--trace", trace, *extra],
+        g = display.start_game([*wine_command(folder, game), "--window", "--seed", "5", "--trace", trace],
                                trace=trace, cwd=folder, output_dir=outdir)
         g.wait_window()
         if game == "zeltiles":
@@ -232,7 +250,12 @@ def check_keys(native, windows, outdir, source, game):
             display.xdo("keydown", "--delay", "0", "d")
             g.wait_for("the player moving on a held D", lambda: abs(x() - start) > 10)
             display.xdo("keyup", "--delay", "0", "d")
-        display.xdo("keydown", "--delay", "0", "Escape", "keyup", "--delay", "0", "Escape")
+        if game == "zeltiles":
+            # A tap shorter than a tick still counts in zeltiles.
+            display.xdo("keydown", "--delay", "0", "Escape", "keyup", "--delay", "0", "Escape")
+        else:
+            # The 3D games read the keys' state: Escape is held until the game ends.
+            display.xdo("keydown", "--delay", "0", "Escape")
         code = g.wait_exit(120)
         if code != 0:
             g.fail(f"{game}.exe exited with {code} after Escape")
@@ -266,12 +289,14 @@ def check_zip(native, windows, outdir, source, game, zip_path):
         linux_lines, _ = play(display, [os.path.join(native, game, game), *args], os.path.join(native, game),
                               os.path.join(outdir, "linux"), shots)
     problems = compare_traces(game, linux_lines, lines)
-    with open(os.path.join(outdir, "run", game + ".exe.stderr"), errors="replace") as err:
+    # The harness names the output after the program it started: wine.
+    with open(os.path.join(outdir, "run", os.path.basename(WINE) + ".stderr"), errors="replace") as err:
         log = err.read()
     loaded = LOADED.findall(log)
     if not loaded:
         problems.append("no DLL loads were reported (WINEDEBUG=+loaddll)")
     inside = "z:" + game_folder.replace("/", "\\").lower()
+    loaded = [(path.replace("\\\\", "\\"), kind) for path, kind in loaded]  # the log escapes backslashes
     for path, kind in loaded:
         if kind == "native" and not path.lower().startswith(inside):
             problems.append(f"{path} is loaded from outside the zip")
@@ -283,7 +308,8 @@ def main():
     if len(sys.argv) < 7:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    native, windows, outdir, source, check, game = sys.argv[1:7]
+    native, windows, outdir, source = (os.path.abspath(path) for path in sys.argv[1:5])
+    check, game = sys.argv[5:7]
     outdir = os.path.join(outdir, f"{check}-{game}")
     shutil.rmtree(outdir, ignore_errors=True)
     os.makedirs(outdir)
@@ -294,7 +320,7 @@ def main():
         elif check == "keys":
             problems, summary = check_keys(native, windows, outdir, source, game)
         elif check == "zip":
-            problems, summary = check_zip(native, windows, outdir, source, game, sys.argv[7])
+            problems, summary = check_zip(native, windows, outdir, source, game, os.path.abspath(sys.argv[7]))
         else:
             print(f"unknown check {check}", file=sys.stderr)
             sys.exit(2)
