@@ -18,11 +18,18 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 void OnStopSignal(int) { g_stopRequested = 1; }
 
 void InstallStopHandlers() {
+#if defined(_WIN32)
+    // The game ends the player with TerminateProcess; Ctrl+C in a console
+    // still stops it cleanly.
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
+#else
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+#endif
 }
 
 int Fail(const char* what, const char* detail) {

@@ -37,7 +37,9 @@ add_fuzz_target(level_fuzz
   SOURCES ${ACTORS_DIR}/fuzz/level_fuzz.cpp
   LIBS zeltiles_core
   CORPUS ${ACTORS_DIR}/fuzz/level_corpus)
-target_include_directories(level_fuzz PRIVATE ${ACTORS_DIR})
+if(TARGET level_fuzz)
+  target_include_directories(level_fuzz PRIVATE ${ACTORS_DIR})
+endif()
 
 add_project_benchmark(actors_bench
   SOURCES ${ACTORS_DIR}/bench/actors_bench.cpp ${ACTORS_TLMAKE_DIR}/level_source.cpp

@@ -10,7 +10,11 @@ target_sources(zeltiles_core PRIVATE
   ${FLOW_DIR}/music_control.cpp
   ${FLOW_DIR}/screens.cpp
   ${FLOW_DIR}/statusbar.cpp)
-target_sources(zeltiles_platform PRIVATE ${FLOW_DIR}/platform/child_process.cpp)
+if(WIN32)
+  target_sources(zeltiles_platform PRIVATE ${FLOW_DIR}/platform/child_process_windows.cpp)
+else()
+  target_sources(zeltiles_platform PRIVATE ${FLOW_DIR}/platform/child_process.cpp)
+endif()
 
 if(EXISTS ${FLOW_DIR}/tests/flow_tests.cmake)
   include(${FLOW_DIR}/tests/flow_tests.cmake)

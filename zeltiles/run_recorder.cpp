@@ -10,7 +10,9 @@
 
 bool RunRecorder::Open(const RunOptions& options, std::string& error) {
     if (!options.traceFile.empty()) {
-        trace_.reset(std::fopen(options.traceFile.c_str(), "w"));
+        // Binary: the lines end in '\n' alone on Windows too, as traces are
+        // compared line for line across platforms.
+        trace_.reset(std::fopen(options.traceFile.c_str(), "wb"));
         if (!trace_) {
             error = "cannot write the trace file " + options.traceFile;
             return false;

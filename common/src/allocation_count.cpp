@@ -3,10 +3,16 @@
 // sanitizer that intercepts malloc still sees every block.
 #include "common/allocation_count.h"
 
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
 #include <unistd.h>
+#define ALLOCATION_COUNT_HAS_BACKTRACE 1
+#endif
 
 #include <cstdlib>
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <new>
 
@@ -28,11 +34,13 @@ bool BacktraceWanted() {
 // The call stack of a counted allocation, on stderr (backtrace and
 // backtrace_symbols_fd allocate with malloc only, never through here).
 void PrintBacktrace() {
+#if defined(ALLOCATION_COUNT_HAS_BACKTRACE)
     static constexpr char kHeader[] = "counted allocation:\n";
     void* frames[32];
     const int count = backtrace(frames, 32);
     if (write(STDERR_FILENO, kHeader, sizeof kHeader - 1) < 0) return;
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
+#endif
 }
 
 void Count() {
@@ -55,13 +63,23 @@ void* Allocate(std::size_t size) {
     }
 }
 
+// Windows' C runtime has no posix_memalign, and its aligned blocks are freed
+// with _aligned_free.
+#if defined(_WIN32)
+void* AlignedBlock(std::size_t size, std::size_t align) { return _aligned_malloc(size, align); }
+#else
+void* AlignedBlock(std::size_t size, std::size_t align) {
+    void* block = nullptr;
+    return posix_memalign(&block, align, size) == 0 ? block : nullptr;
+}
+#endif
+
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     Count();
     const auto align = static_cast<std::size_t>(alignment);
     if (size == 0) size = 1;
     for (;;) {
-        void* block = nullptr;
-        if (posix_memalign(&block, align < sizeof(void*) ? sizeof(void*) : align, size) == 0) return block;
+        if (void* block = AlignedBlock(size, align < sizeof(void*) ? sizeof(void*) : align)) return block;
         std::new_handler handler = std::get_new_handler();
         if (!handler) throw std::bad_alloc();
         handler();
@@ -69,6 +87,14 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
 }
 
 }  // namespace
+
+void FreeAligned(void* block) noexcept {
+#if defined(_WIN32)
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
+}
 
 TAllocationCount::TAllocationCount() : start_(tAllocations) { ++tCountsRunning; }
 
@@ -125,9 +151,9 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { common::FreeAligned(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { common::FreeAligned(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { common::FreeAligned(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { common::FreeAligned(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { common::FreeAligned(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { common::FreeAligned(block); }

@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace common {
 namespace {
 
@@ -21,16 +26,25 @@ constexpr GameMarker kMarkers[] = {
     {"rolvane", "Models/tumbrix.md3"},
 };
 
+#if defined(_WIN32)
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+#else
+bool IsSeparator(char c) { return c == '/'; }
+#endif
+
 std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
     return path;
 }
 
 std::string Join(const std::string& folder, std::string_view name) {
-    return folder.empty() || folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
+    return folder.empty() || IsSeparator(folder.back()) ? folder + std::string(name) : folder + "/" + std::string(name);
 }
 
-bool IsAbsolute(const std::optional<std::string>& path) { return path && !path->empty() && path->front() == '/'; }
+// Absolute as the platform reads it: "/…" here, "C:\…" or "\\server\…" on Windows.
+bool IsAbsolute(const std::optional<std::string>& path) {
+    return path && !path->empty() && fs::path(*path).is_absolute();
+}
 
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -54,8 +68,9 @@ DataFolder ChooseDataFolder(const std::string& dataFlag, const std::string& prog
                             const PathExists& exists) {
     if (!dataFlag.empty()) return {WithoutTrailingSlash(dataFlag), DataFolderKind::Given};
     const std::string beside = WithoutTrailingSlash(programFolder.empty() ? std::string(".") : programFolder);
+    // Written with '/' on every platform, as Windows reads it too.
     const std::string installed = WithoutTrailingSlash(
-        (fs::path(beside) / ".." / "share" / "games" / std::string(game)).lexically_normal().string());
+        (fs::path(beside) / ".." / "share" / "games" / std::string(game)).lexically_normal().generic_string());
     const std::string_view marker = DataMarker(game);
     if (!marker.empty()) {
         if (exists(Join(beside, marker))) return {beside, DataFolderKind::BesideProgram};
@@ -66,9 +81,24 @@ DataFolder ChooseDataFolder(const std::string& dataFlag, const std::string& prog
 }
 
 std::string RunningProgramFolder() {
+#if defined(_WIN32)
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) return ".";
+        if (length < name.size()) {
+            name.resize(length);
+            break;
+        }
+        name.resize(name.size() * 2);
+    }
+    const fs::path program(name);
+#else
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error || !program.has_parent_path()) return ".";
+    if (error) return ".";
+#endif
+    if (!program.has_parent_path()) return ".";
     return program.parent_path().string();
 }
 
@@ -77,6 +107,10 @@ DataFolder FindDataFolder(const std::string& dataFlag, std::string_view game) {
 }
 
 std::optional<std::string> UserConfigFolder(const ConfigEnvironment& environment) {
+#if defined(_WIN32)
+    if (IsAbsolute(environment.appData)) return WithoutTrailingSlash(*environment.appData);
+    return std::nullopt;
+#endif
     if (IsAbsolute(environment.xdgConfigHome)) return WithoutTrailingSlash(*environment.xdgConfigHome);
     if (IsAbsolute(environment.home)) return Join(WithoutTrailingSlash(*environment.home), ".config");
     return std::nullopt;
@@ -85,7 +119,13 @@ std::optional<std::string> UserConfigFolder(const ConfigEnvironment& environment
 std::string ChooseConfigFile(const DataFolder& data, std::string_view game, std::string_view fileName,
                              const ConfigEnvironment& environment, const PathExists& exists) {
     const std::string own = Join(data.path, fileName);
+#if defined(_WIN32)
+    // A Windows game lives in the folder it was unpacked to, often one the
+    // player cannot write to: the user file counts unless --data was given.
+    if (data.kind == DataFolderKind::Given) return own;
+#else
     if (data.kind != DataFolderKind::Installed) return own;
+#endif
     const std::optional<std::string> userFolder = UserConfigFolder(environment);
     if (!userFolder) return own;
     const std::string user = Join(Join(*userFolder, game), fileName);
@@ -93,7 +133,9 @@ std::string ChooseConfigFile(const DataFolder& data, std::string_view game, std:
 }
 
 std::string FindConfigFile(const DataFolder& data, std::string_view game, std::string_view fileName) {
-    return ChooseConfigFile(data, game, fileName, {Environment("XDG_CONFIG_HOME"), Environment("HOME")}, ExistsOnDisk);
+    return ChooseConfigFile(data, game, fileName,
+                            {Environment("XDG_CONFIG_HOME"), Environment("HOME"), Environment("APPDATA")},
+                            ExistsOnDisk);
 }
 
 }  // namespace common

@@ -131,6 +131,39 @@ struct ConfigCase {
     std::string expected;
 };
 
+#if defined(_WIN32)
+TEST(DataFolder, ConfigFileOnWindowsComesFromAppDataUnlessDataIsGiven) {
+    const std::string appDataFile = "C:\\Users\\p\\AppData\\Roaming/krellshot/config.ini";
+    const std::string own = "C:\\Games\\krellshot/config.ini";
+    const ConfigEnvironment appData{std::nullopt, std::nullopt, "C:\\Users\\p\\AppData\\Roaming\\"};
+    const std::vector<ConfigCase> cases = {
+        {"unpacked folder reads the user file", DataFolderKind::BesideProgram, appData, {appDataFile}, appDataFile},
+        {"--data ignores the user file", DataFolderKind::Given, appData, {appDataFile}, own},
+        {"no user file", DataFolderKind::BesideProgram, appData, {}, own},
+        {"APPDATA unset",
+         DataFolderKind::BesideProgram,
+         {std::nullopt, std::nullopt, std::nullopt},
+         {appDataFile},
+         own},
+        {"APPDATA relative",
+         DataFolderKind::BesideProgram,
+         {std::nullopt, std::nullopt, "Roaming"},
+         {"Roaming/krellshot/config.ini"},
+         own},
+        {"XDG and HOME are not read",
+         DataFolderKind::BesideProgram,
+         {"C:\\cfg", "C:\\home", std::nullopt},
+         {"C:\\cfg/krellshot/config.ini", "C:\\home/.config/krellshot/config.ini"},
+         own},
+    };
+    for (const ConfigCase& c : cases) {
+        const DataFolder data{"C:\\Games\\krellshot", c.kind};
+        EXPECT_EQ(common::ChooseConfigFile(data, "krellshot", "config.ini", c.environment, ExistingPaths(c.existing)),
+                  c.expected)
+            << c.name;
+    }
+}
+#else
 TEST(DataFolder, ConfigFileOfAnInstalledGameComesFromTheUserFolderWhenThere) {
     const std::string xdgFile = "/home/p/cfg/krellshot/config.ini";
     const std::string homeFile = "/home/p/.config/krellshot/config.ini";
@@ -161,5 +194,6 @@ TEST(DataFolder, ConfigFileOfAnInstalledGameComesFromTheUserFolderWhenThere) {
             << c.name;
     }
 }
+#endif
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cmath>
 
 namespace common {
@@ -68,7 +70,7 @@ TEST(ParseNumbers, TakeOnlyWordsThatAreWhollyNumbers) {
     const struct {
         const char* word;
         int base;
-        std::optional<long> value;
+        std::optional<std::int64_t> value;
     } wholes[] = {
         {"255", 10, 255},
         {"-7", 10, -7},
@@ -79,6 +81,8 @@ TEST(ParseNumbers, TakeOnlyWordsThatAreWhollyNumbers) {
         {"ff", 10, std::nullopt},
         {"0x10", 16, std::nullopt},
         {"", 10, std::nullopt},
+        {"4294967296", 10, 4294967296},  // past 32 bits, as long is on Windows
+        {"-2147483649", 10, -2147483649},
         {"99999999999999999999999", 10, std::nullopt},
     };
     for (const auto& c : wholes) EXPECT_EQ(ParseWholeNumber(c.word, c.base), c.value) << c.word;

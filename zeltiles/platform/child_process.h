@@ -1,7 +1,8 @@
 #pragma once
 // One outside program run beside the game: started directly (no shell, so
-// no text can change the command), ended by a signal and reaped, so that no
-// zombie and no orphan remains. Ending never waits: a process asked to end
+// no text can change the command), ended by a signal and reaped (on Windows:
+// ended with TerminateProcess and its handle closed), so that no zombie and
+// no orphan remains. Ending never waits: a process asked to end
 // is reaped by later calls once it has exited, and killed when it is still
 // running after a grace period on the clock.
 #include <chrono>
@@ -53,8 +54,16 @@ private:
         pid_t pid = -1;
         Clock::time_point killAt;
         bool killed = false;
+#if defined(_WIN32)
+        void* handle = nullptr;
+#endif
     };
     pid_t pid_ = -1;
+#if defined(_WIN32)
+    // The held process, and the job that ends it when the game ends.
+    void* handle_ = nullptr;
+    void* job_ = nullptr;
+#endif
     std::vector<EndingProcess> ending_;
 };
 

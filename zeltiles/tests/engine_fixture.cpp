@@ -6,7 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include "Core_Graphic.h"
 #include "Core_Sound.h"
@@ -231,7 +233,11 @@ RunResult RunGame(const std::filesystem::path& program, const std::filesystem::p
                                 "'";
     const int status = std::system(command.c_str());
     RunResult result;
+#if defined(_WIN32)
+    result.exitCode = status;  // the program's own exit code
+#else
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     result.stdoutText = ReadText(out);
     result.stderrText = ReadText(err);
     return result;

@@ -2,6 +2,9 @@
 // guards against ticks before start-up has finished or inside another tick.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "defs.h"
 #include "engine_fixture.h"
 #include "platform/paths.h"
+#include "run_recorder.h"
 
 using namespace enginetest;
 
@@ -140,3 +144,25 @@ TEST(GameMainRun, LoadsEverythingBeforeTheFirstTickAndStopsAfterTheAskedTicks) {
 }
 
 }  // namespace
+
+// The trace is compared line for line with other platforms' traces: its
+// lines end in a bare newline wherever the game runs.
+TEST(RunRecorderTrace, LinesEndInABareNewlineOnEveryPlatform) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zeltiles_recorder_newlines.jsonl";
+    {
+        RunOptions options;
+        options.traceFile = file.string();
+        RunRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.Open(options, error)) << error;
+        recorder.AfterTick(1);
+        recorder.AfterTick(2);
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(file);
+    const std::string expected = RunRecorder::TraceLine(1) + "\n" + RunRecorder::TraceLine(2) + "\n";
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    EXPECT_EQ(bytes, expected);
+}

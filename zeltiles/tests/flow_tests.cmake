@@ -2,12 +2,17 @@
 set(FLOW_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(FLOW_TLMAKE_DIR ${CMAKE_SOURCE_DIR}/tools/tlmake)
 
+# The music player tests start POSIX shell scripts as fake players.
+set(FLOW_MUSIC_TEST ${FLOW_TESTS_DIR}/flow_music_test.cpp)
+if(WIN32)
+  set(FLOW_MUSIC_TEST)
+endif()
 add_project_test(flow_tests
   SOURCES
     ${FLOW_TESTS_DIR}/engine_fixture.cpp
     ${FLOW_TESTS_DIR}/flow_drawing_test.cpp
     ${FLOW_TESTS_DIR}/flow_curtain_test.cpp
-    ${FLOW_TESTS_DIR}/flow_music_test.cpp
+    ${FLOW_MUSIC_TEST}
     ${FLOW_TESTS_DIR}/flow_title_test.cpp
   LIBS zeltiles_core)
 

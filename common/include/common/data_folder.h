@@ -35,7 +35,8 @@ std::string_view DataMarker(std::string_view game);
 DataFolder ChooseDataFolder(const std::string& dataFlag, const std::string& programFolder, std::string_view game,
                             const PathExists& exists);
 
-// The folder of the running program, from /proc/self/exe; "." when it cannot be read.
+// The folder of the running program, from /proc/self/exe (GetModuleFileName on
+// Windows); "." when it cannot be read.
 std::string RunningProgramFolder();
 
 // ChooseDataFolder for the running program on the real file system.
@@ -45,15 +46,19 @@ DataFolder FindDataFolder(const std::string& dataFlag, std::string_view game);
 struct ConfigEnvironment {
     std::optional<std::string> xdgConfigHome;
     std::optional<std::string> home;
+    std::optional<std::string> appData = std::nullopt;  // %APPDATA%, read on Windows only
 };
 
 // The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
 // path, else $HOME/.config when HOME is absolute; nullopt when neither is.
+// On Windows: %APPDATA% when it is absolute, else nullopt.
 std::optional<std::string> UserConfigFolder(const ConfigEnvironment& environment);
 
 // The config file a game reads: <data folder>/<fileName>, as the game always
 // did; for an installed game <user config folder>/<game>/<fileName> in its
 // place when that file exists, so a player can change options without root.
+// On Windows the user file is read for every folder but a --data one
+// (%APPDATA%\<game>\<fileName>), since a game is run from where it was unpacked.
 std::string ChooseConfigFile(const DataFolder& data, std::string_view game, std::string_view fileName,
                              const ConfigEnvironment& environment, const PathExists& exists);
 

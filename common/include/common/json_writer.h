@@ -3,10 +3,12 @@
 // chain, commas handled for the caller. Numbers that are not finite are
 // written as null so every line stays valid JSON.
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace common {
@@ -38,15 +40,17 @@ public:
         out_ += flag ? "true" : "false";
         return *this;
     }
-    JsonWriter& value(std::int64_t number) {
+    // Every integer type by itself: std::int64_t is long here but long long on
+    // Windows, where long has 32 bits.
+    template <std::integral Number>
+    requires(!std::same_as<Number, bool>) JsonWriter& value(Number number) {
         separate();
-        out_ += std::to_string(number);
+        if constexpr (std::is_signed_v<Number>)
+            out_ += std::to_string(static_cast<long long>(number));
+        else
+            out_ += std::to_string(static_cast<unsigned long long>(number));
         return *this;
     }
-    JsonWriter& value(int number) { return value(static_cast<std::int64_t>(number)); }
-    JsonWriter& value(unsigned number) { return value(static_cast<std::int64_t>(number)); }
-    JsonWriter& value(long long number) { return value(static_cast<std::int64_t>(number)); }
-    JsonWriter& value(std::uint64_t number) { return value(static_cast<std::int64_t>(number)); }
     JsonWriter& value(double number) {
         separate();
         if (!std::isfinite(number)) {

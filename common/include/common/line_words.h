@@ -4,6 +4,7 @@
 // one line's words in order and throws common::SourceError naming the source
 // and line on any complaint.
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,10 +58,11 @@ std::optional<Number> ParseNumber(std::string_view word) {
 }
 
 // The value of a word that is wholly a whole number in the given base
-// (digits only, no "0x"), else nullopt; also nullopt outside long's range.
-inline std::optional<long> ParseWholeNumber(std::string_view word, int base = 10) {
+// (digits only, no "0x"), else nullopt; also nullopt outside 64 bits. Not
+// long: that is 32 bits on Windows, and a source would read differently there.
+inline std::optional<std::int64_t> ParseWholeNumber(std::string_view word, int base = 10) {
     word = detail::WithoutPlus(word);
-    long value = 0;
+    std::int64_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
     if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
