@@ -8,6 +8,7 @@
 #include "common/text_case.h"
 
 namespace krellshot {
+
 int ParseConfigInteger(const std::string& raw, int fallback) {
     const std::string text(common::Trim(raw));
     if (text.empty()) return fallback;

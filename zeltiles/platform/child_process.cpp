@@ -14,9 +14,6 @@ namespace platform {
 
 namespace {
 
-// How often FinishEnding looks again while a process takes its time to end.
-constexpr auto FinishPollInterval = std::chrono::milliseconds(5);
-
 // True once the process has ended and been reaped (or is not ours to reap).
 bool Reaped(pid_t pid) {
     pid_t result = 0;
@@ -109,14 +106,6 @@ void ChildProcess::ReapEnded(Clock::time_point now) {
         }
         return false;
     });
-}
-
-void ChildProcess::FinishEnding() {
-    for (;;) {
-        ReapEnded();
-        if (ending_.empty()) return;
-        std::this_thread::sleep_for(FinishPollInterval);
-    }
 }
 
 }  // namespace platform

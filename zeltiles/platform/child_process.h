@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -19,6 +20,8 @@ public:
     using Clock = std::chrono::steady_clock;
     // How long a process asked to end (SIGTERM) may take before SIGKILL.
     static constexpr std::chrono::milliseconds StopGracePeriod{1500};
+    // How often FinishEnding looks again while a process takes its time to end.
+    static constexpr std::chrono::milliseconds FinishPollInterval{5};
 
     ChildProcess() = default;
     // Ends the held process and waits until every process asked to end has
@@ -42,7 +45,13 @@ public:
 
     // Waits until every process asked to end is reaped, killing it after its
     // grace period; for the end of the program.
-    void FinishEnding();
+    void FinishEnding() {
+        for (;;) {
+            ReapEnded();
+            if (ending_.empty()) return;
+            std::this_thread::sleep_for(FinishPollInterval);
+        }
+    }
 
     bool Holding() const { return pid_ > 0; }
     pid_t Pid() const { return pid_; }

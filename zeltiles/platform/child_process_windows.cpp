@@ -14,8 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr auto FinishPollInterval = std::chrono::milliseconds(5);
-
 std::wstring Wide(const std::string& text) {
     if (text.empty()) return {};
     const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -123,14 +121,6 @@ void ChildProcess::ReapEnded(Clock::time_point now) {
         }
         return false;
     });
-}
-
-void ChildProcess::FinishEnding() {
-    for (;;) {
-        ReapEnded();
-        if (ending_.empty()) return;
-        std::this_thread::sleep_for(FinishPollInterval);
-    }
 }
 
 }  // namespace platform
