@@ -61,6 +61,8 @@ TPacedLoop::TFrameWork TPacedLoop::Frame() {
         ended_ = true;
         return work;
     }
+    work.now = clock_.Now();
+    frameTime_ = work.now;
     if (!paced_) {
         // A replay or a headless run: the step and its own picture.
         const bool going = TakeStep();
@@ -69,7 +71,6 @@ TPacedLoop::TFrameWork TPacedLoop::Frame() {
         ended_ = !going;
         return {true, true, work.now};
     }
-    work.now = clock_.Now();
     const int due = pacer_.StepsDue(work.now);
     for (int i = 0; i < due; ++i) {
         work.stepped = true;

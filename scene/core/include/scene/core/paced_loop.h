@@ -79,6 +79,9 @@ public:
     // box stood open is not game time.
     void DiscardTime();
 
+    // The clock's time when the frame running now began.
+    TTime FrameTime() const { return frameTime_; }
+
     double StepSeconds() const { return step_; }
     long long StepsTaken() const { return steps_; }
     long long PicturesDrawn() const { return pictures_; }
@@ -107,6 +110,7 @@ private:
     long long pictures_ = 0;
     bool pictureDrawn_ = false;
     TTime nextPicture_{};
+    TTime frameTime_{};
 };
 
 }  // namespace scene
