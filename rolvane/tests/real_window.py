@@ -282,7 +282,7 @@ def win(display, exe, scripts, outdir):
                  if {k: v for k, v in a.items() if k != "loop"} != {k: v for k, v in b.items() if k != "loop"}]
     check(not differing, f"steps that differ from the replay: {differing[:10]} ({len(differing)})")
     check(len(steps) == len(replayed), f"{len(steps)} steps in real time, {len(replayed)} in the replay")
-    print(f"won at step {len(steps) - 1}, as the replay")
+    print(f"won at step {len(steps) - 1} in real time, at {won_at} in the replay")
 
 
 CASES = {"hold_d": hold_d, "form": form, "message_box": message_box, "alt_enter": alt_enter,
