@@ -153,19 +153,23 @@ TEST_P(TimedPlayAtARate, TheWinningScriptPlaysAsItsReplay) {
     EXPECT_NE(timed.back().find(kWonText), std::string::npos) << "the last step shows the win";
     EXPECT_LT(timed.size(), 1300u) << "the win ends the game";
     // A picture every refresh, each blending the last two steps: while the
-    // ball rolls, no picture repeats the one before.
+    // ball rolls, no picture repeats the one before. (A ball put back to a
+    // place is drawn there at once: the two steps around that are left out.)
     const double seconds = display.Elapsed();
     EXPECT_NEAR(static_cast<double>(display.pictures.size()), rate * seconds, rate * 0.05 + 2.0);
+    const auto x = [&](long long step) { return NumberAfter(timed[static_cast<std::size_t>(step)], "DCPlayer"); };
+    const auto rolled = [](double from, double to) { return std::abs(to - from) > 0.01 && std::abs(to - from) < 1.0; };
     int repeated = 0, rolling = 0;
     for (std::size_t i = 1; i < display.pictures.size(); ++i) {
         const auto& a = display.pictures[i - 1];
         const auto& b = display.pictures[i];
-        if (b.steps < 2 || static_cast<std::size_t>(b.steps) > timed.size()) continue;
-        const double x0 = NumberAfter(timed[static_cast<std::size_t>(b.steps - 2)], "DCPlayer");
-        const double x1 = NumberAfter(timed[static_cast<std::size_t>(b.steps - 1)], "DCPlayer");
-        if (std::abs(x1 - x0) < 0.01) continue;
+        if (b.steps < 3 || static_cast<std::size_t>(b.steps) > timed.size()) continue;
+        if (!rolled(x(b.steps - 3), x(b.steps - 2)) || !rolled(x(b.steps - 2), x(b.steps - 1))) continue;
         ++rolling;
-        if (a.ball == b.ball && a.view == b.view) ++repeated;
+        if (a.ball == b.ball && a.view == b.view) {
+            ++repeated;
+            ADD_FAILURE() << "picture " << i << " after step " << b.steps - 1 << " repeats the one before";
+        }
     }
     EXPECT_GT(rolling, static_cast<int>(rate)) << "the ball hardly rolled";
     EXPECT_EQ(repeated, 0) << "pictures repeating the one before while the ball rolled";
