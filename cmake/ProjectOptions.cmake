@@ -36,11 +36,15 @@ endfunction()
 # the `display` label: the tests whose pictures and pace depend on the driver.
 function(add_project_test name)
   cmake_parse_arguments(T "NEEDS_DISPLAY;OFFSCREEN" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(WINDOWS_TESTS)
-    # A Windows build: one CTest test per program, run under the emulator.
-    if(name IN_LIST WINDOWS_TESTS)
+  if(CROSS_TESTS)
+    # A Windows or web build: one CTest test per program, run under the
+    # emulator (Wine, Node).
+    if(name IN_LIST CROSS_TESTS)
       add_executable(${name} ${T_SOURCES})
       target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+      if(EMSCRIPTEN)
+        web_node_program(${name})
+      endif()
       add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     endif()
     return()

@@ -1,0 +1,31 @@
+# What every program built for the web with Emscripten shares: C++
+# exceptions as WebAssembly exceptions (the games' start-up and readers
+# throw; the JavaScript form costs more in size and speed), and a heap that
+# grows as the levels need.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+
+# The OpenGL ES 3.0 that WebGL 2 gives, in place of libepoxy: a header of the
+# same name over Emscripten's GLES 3 headers, so the renderer's sources stay
+# as they are.
+add_library(web_gles INTERFACE)
+target_include_directories(web_gles SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/scene/core/render/gles)
+target_link_options(web_gles INTERFACE -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2)
+add_library(PkgConfig::EPOXY ALIAS web_gles)
+add_library(PkgConfig::EFFECTS_EPOXY ALIAS web_gles)
+
+# web_node_program(TARGET): a program run under Node (the logic tests): the
+# real file system of the machine, and its exit code is the program's.
+function(web_node_program target)
+  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+endfunction()
+
+# web_page_program(TARGET): a game for a web page (web/site/game.js loads
+# it): the page fills its file system with the game's data before main
+# runs, and main returns with the loop handed to the browser's frames.
+function(web_page_program target)
+  target_link_options(${target} PRIVATE
+    -sFORCE_FILESYSTEM=1
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency','UTF8ToString']"
+    -sENVIRONMENT=web)
+endfunction()
