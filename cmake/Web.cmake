@@ -29,3 +29,12 @@ function(web_page_program target)
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency','UTF8ToString']"
     -sENVIRONMENT=web)
 endfunction()
+
+# Test cases that cannot run in a web program under Node, by what they need
+# rather than what they test: GoogleTest's capture of stdout and stderr
+# (it swaps the process's file descriptors, which Emscripten's access to
+# Node's file system does not follow) and threads (the web build has none).
+# Every other case of the logic tests runs.
+set(WEB_CASES_NOT_RUN_common_tests
+  ContentToolTest.* AllocationCount.SeesNothingOutsideACountNorOnOtherThreads
+  CommandLine.TheEntryEndsWithOneMessageAndItsCode)
