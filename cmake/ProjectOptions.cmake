@@ -76,7 +76,7 @@ endfunction()
 # With BUILD_FUZZERS it is a libFuzzer binary; otherwise it is linked with a
 # small driver that replays the corpus, and that replay runs as a test.
 function(add_fuzz_target name)
-  if(WIN32)
+  if(WIN32 OR EMSCRIPTEN)
     return()
   endif()
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})

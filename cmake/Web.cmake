@@ -27,7 +27,11 @@ function(web_page_program target)
   target_link_options(${target} PRIVATE
     -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency','UTF8ToString']"
-    -sENVIRONMENT=web)
+    -sENVIRONMENT=web
+    # SDL's audio resumes the page's sound on the first key or click with
+    # functions of Emscripten's that its build does not ask for (their names
+    # start with '$', which a shell would expand: they are in a file).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web_library_functions.json)
 endfunction()
 
 # Test cases that cannot run in a web program under Node, by what they need
@@ -38,3 +42,6 @@ endfunction()
 set(WEB_CASES_NOT_RUN_common_tests
   ContentToolTest.* AllocationCount.SeesNothingOutsideACountNorOnOtherThreads
   CommandLine.TheEntryEndsWithOneMessageAndItsCode)
+set(WEB_CASES_NOT_RUN_engine_tests
+  BitmapTest.DebugTextsGoToStderrOnlyWhenAsked TickTest.NoTickRunsInsideAnother
+  LostSurfaces.APictureThatNeverLoadedDoesNotStopTheRestore LostSurfaces.MissingTilesAtRestoreShowsOneBoxPerAttempt)

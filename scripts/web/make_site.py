@@ -47,6 +47,7 @@ def main() -> None:
     parser.add_argument('--cross', required=True, type=pathlib.Path)
     parser.add_argument('--prefix', required=True, type=pathlib.Path)
     parser.add_argument('--site', required=True, type=pathlib.Path)
+    parser.add_argument('--games', default='zeltiles krellshot rolvane', help='the games that play in a page')
     options = parser.parse_args()
     repo = pathlib.Path(__file__).resolve().parents[2]
     pages = repo / 'packaging' / 'web'
@@ -60,6 +61,8 @@ def main() -> None:
     template = (pages / 'game.html.in').read_text()
     cards = []
     for game, (title, blurb, controls) in GAMES.items():
+        if game not in options.games.split():
+            continue
         program = options.cross / 'dist' / game / f'{game}.js'
         if not program.exists():
             continue
