@@ -23,11 +23,12 @@ import { createRequire } from 'node:module';
 const require = createRequire(import.meta.url);
 const puppeteer = require('puppeteer-core');
 
-const [site, source, outdir, ...games] = process.argv.slice(2);
-if (!site || !source || !outdir || games.length === 0) {
+const [siteArgument, source, outdir, ...games] = process.argv.slice(2);
+if (!siteArgument || !source || !outdir || games.length === 0) {
   console.error('usage: node browser_tests.mjs SITE SOURCE OUTDIR GAME...');
   process.exit(2);
 }
+const site = path.resolve(siteArgument);
 
 // The scripted runs, as the Windows tests play them.
 const runs = {
@@ -53,7 +54,7 @@ function serve() {
     let file = testFiles.get(url.pathname);
     if (!file) {
       file = path.join(site, decodeURIComponent(url.pathname));
-      if (!file.startsWith(path.resolve(site))) file = null;
+      if (!file.startsWith(site)) file = null;
       else if (file.endsWith('/')) file = path.join(file, 'index.html');
     }
     fs.readFile(file || '/nonexistent', (error, body) => {
@@ -311,7 +312,11 @@ const origin = `http://127.0.0.1:${server.address().port}`;
 const { browser, profile } = await launch();
 try {
   fs.mkdirSync(outdir, { recursive: true });
-  await checkNoWebGl(browser, origin, games[0]);
+  try {
+    await checkNoWebGl(browser, origin, games[0]);
+  } catch (error) {
+    fail(`page without WebGL 2: ${error.message}`);
+  }
   for (const game of games) {
     for (const check of [checkRun, checkKeys, checkPage]) {
       try {
