@@ -8,8 +8,8 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <thread>
 #include <type_traits>
+#include <utility>
 
 #include "GLFileOBSP.h"
 #include "common/data_folder.h"
@@ -19,7 +19,7 @@
 #include "input_script.h"
 #include "Unit1_trace.h"
 #include "common/bench_measures.h"
-#include "scene/core/step_pacer.h"
+#include "scene/core/paced_loop.h"
 #include "scene/effects/effects_render.h"
 #include "scene/render/screenshot.h"
 #include "scene/viewer/keyboard.h"
@@ -60,8 +60,12 @@ struct TGameClockTimer {
 
 class TGameRun {
 public:
-    TGameRun(const TRunOptions& options, TRunTimings* timings, const TLoopClock* clock)
-        : options_(options), timings_(timings), clock_(clock ? *clock : RealClock()), paced_(Paced(options, clock)) {}
+    TGameRun(const TRunOptions& options, TRunTimings* timings, const TLoopHooks* hooks)
+        : options_(options),
+          timings_(timings),
+          hooks_(hooks),
+          clock_(hooks ? hooks->Clock : scene::TLoopClock::Real()),
+          paced_(Paced(options, hooks)) {}
 
     // Start-up: the hooks, the script, the game and its viewer. Throws with
     // the message the player is shown.
@@ -73,10 +77,8 @@ public:
             viewer_->SetCursorPosition(x, y);
             return true;
         };
-        game_.Hooks.FramesPerSecond = [this] { return viewer_ ? viewer_->Buffer.FramesPerSecond() : 0.0; };
-        game_.Hooks.ResetFrameMeasure = [this] {
-            if (viewer_) viewer_->Buffer.ResetPerformanceMonitor();
-        };
+        game_.Hooks.FramesPerSecond = [this] { return PicturesPerSecond(); };
+        game_.Hooks.ResetFrameMeasure = [this] { ResetPictureMeasure(); };
         game_.Hooks.DeactivateViewer = [this] {
             if (viewer_) viewer_->SetActive(false);
         };
@@ -99,14 +101,26 @@ public:
 private:
     // Play (a window or the full screen, no --fixed-step) runs in real time;
     // replays and headless runs take one step per loop as fast as they can.
-    static bool Paced(const TRunOptions& options, const TLoopClock* clock) {
-        if (clock) return true;
+    static bool Paced(const TRunOptions& options, const TLoopHooks* hooks) {
+        if (hooks) return true;
         return !options.headless && !options.fixedStep;
     }
 
-    static TLoopClock RealClock() {
-        return {[] { return std::chrono::steady_clock::now(); },
-                [](TLoopClock::TTime until) { std::this_thread::sleep_until(until); }, nullptr};
+    // The frame-rate text counts the pictures drawn, on the loop's clock.
+    double PicturesPerSecond() const {
+        if (!pictureMeasureStarted_ || !loop_) return 0.0;
+        const double elapsed = std::chrono::duration<double>(loop_->FrameTime() - pictureMeasureStart_).count();
+        return elapsed > 0 ? static_cast<double>(picturesMeasured_) / elapsed : 0.0;
+    }
+    void ResetPictureMeasure() {
+        if (!loop_) return;
+        picturesMeasured_ = 0;
+        pictureMeasureStart_ = loop_->FrameTime();
+        pictureMeasureStarted_ = true;
+    }
+    void CountPicture() {
+        if (!pictureMeasureStarted_) ResetPictureMeasure();
+        ++picturesMeasured_;
     }
 
     bool Scripted() const { return options_.headless || !options_.inputFile.empty(); }
@@ -257,32 +271,38 @@ private:
         if (game_.AsyncTimer3.Enabled() && timer3_.Due(now)) game_.AsyncTimer3Timer();
     }
 
-    void Screenshot(long long step) {
-        if (!options_.screenshotAt.count(static_cast<std::uint64_t>(step))) return;
-        const std::string file = options_.screenshotDir + "/krellshot-step-" + std::to_string(step) + ".png";
-        if (!scene::render::WriteScreenshot(file, viewer_->Screenshot()))
-            std::cerr << "krellshot: cannot write " << file << "\n";
-    }
-
     static double SecondsSince(std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
-    // A picture of play between two steps, blend as the pacer gives it.
-    void DrawBetweenSteps(float blend) {
-        const std::int64_t allocations = Counted([&] { viewer_->Render(blend); });
-        if (clock_.FrameDrawn) clock_.FrameDrawn(steps_, game_.main_actor->DrawnAbsoluteMatrix(blend)[3]);
-        if (!CountingAllocations()) return;
-        ++timings_->steadyFrames;
-        timings_->frameAllocations += allocations;
+    // The picture of the last step's state (blend 1) or of play between the
+    // last two steps. A step that drew its own picture for a screenshot has
+    // it shown already.
+    void Draw(float blend) {
+        if (std::exchange(stepPictureDrawn_, false) && blend == 1.0f) {
+            EndFrameMeasure();
+            return;
+        }
+        const std::int64_t allocations = Counted(steps_ - 1, [&] { viewer_->Render(blend); });
+        CountPicture();
+        if (hooks_ && hooks_->FrameDrawn && paced_)
+            hooks_->FrameDrawn(steps_, game_.main_actor->DrawnAbsoluteMatrix(blend)[3]);
+        if (CountingAllocations(steps_ - 1)) {
+            ++timings_->steadyFrames;
+            timings_->frameAllocations += allocations;
+            if (allocations && timings_->firstAllocatingStep < 0) timings_->firstAllocatingStep = steps_ - 1;
+        }
+        EndFrameMeasure();
     }
 
-    bool CountingAllocations() const { return timings_ && timings_->allocationsIn && steps_ >= timings_->steadyFrom; }
+    bool CountingAllocations(long long step) const {
+        return timings_ && timings_->allocationsIn && step >= timings_->steadyFrom;
+    }
 
     // Runs work, under the bench's or test's allocation count in steady play.
     template <typename TWork>
-    std::int64_t Counted(TWork&& work) {
-        if (!CountingAllocations()) {
+    std::int64_t Counted(long long step, TWork&& work) {
+        if (!CountingAllocations(step)) {
             work();
             return 0;
         }
@@ -290,37 +310,63 @@ private:
         return timings_->allocationsIn([](void* context) { (*static_cast<TCall*>(context))(); }, &work);
     }
 
-    void CountAllocations(std::int64_t step, std::int64_t frame, bool drawn) {
-        if (!CountingAllocations()) return;
-        ++timings_->steadySteps;
-        timings_->steadyFrames += drawn ? 1 : 0;
-        timings_->stepAllocations += step;
-        timings_->frameAllocations += frame;
-        if ((step || frame) && timings_->firstAllocatingStep < 0) timings_->firstAllocatingStep = steps_;
+    // The bench's measures of a frame: the first one's time from the launch,
+    // then each later frame's steps and picture.
+    void EndFrameMeasure() {
+        if (!timings_) return;
+        if (!firstFrameMeasured_) {
+            firstFrameMeasured_ = true;
+            viewer_->Screenshot();  // waits until the first frame is drawn
+            firstFrameDone_ = std::chrono::steady_clock::now();
+            timings_->firstFrameSeconds = SecondsSince(timings_->launched);
+            return;
+        }
+        timings_->laterFrameSeconds.push_back(SecondsSince(frameStart_));
+        timings_->laterFrameCpuSeconds.push_back(common::ProcessCpuSeconds() - frameCpuStart_);
     }
 
-    void MeasureFirstFrame() {
-        viewer_->Screenshot();  // waits until the first frame is drawn
-        firstFrameDone_ = std::chrono::steady_clock::now();
-        timings_->firstFrameSeconds = SecondsSince(timings_->launched);
+    // Asked first in every frame: the window's events, and whether play goes on.
+    bool KeepGoing() {
+        if (timings_) {
+            frameStart_ = std::chrono::steady_clock::now();
+            frameCpuStart_ = common::ProcessCpuSeconds();
+        }
+        if (!viewer_->Active() || !viewer_->ProcessEvents()) return false;
+        game_.Pointer.EventsTaken();
+        return viewer_->Active();
     }
 
-    // One game step; the picture is drawn after it when drawAfter (a replay
-    // draws every step) or its screenshot is asked for. False ends the game.
-    bool Step(bool drawAfter) {
+    // One game step: the script's input, the cadencer, the timers, the trace
+    // line and a screenshot when one is asked for. False ends the game.
+    bool Step() {
+        stepPictureDrawn_ = false;
         if (Scripted()) ApplyScriptedEvents(NextStepTime());
         if (!viewer_->Active()) return false;
-        std::int64_t stepAllocations = Counted([&] { game_.GLCadencer1.Progress(); });
-        const bool draw = drawAfter || options_.screenshotAt.count(static_cast<std::uint64_t>(steps_));
-        const std::int64_t frameAllocations = draw ? Counted([&] { viewer_->Render(); }) : 0;
-        if (timings_ && steps_ == 0) MeasureFirstFrame();
+        const long long step = steps_;
+        std::int64_t allocations = Counted(step, [&] { game_.GLCadencer1.Progress(); });
+        allocations += Counted(step, [&] { RunTimers(); });
         if (timings_) timings_->texturesUploaded.push_back(viewer_->TexturesUploaded());
-        stepAllocations += Counted([&] { RunTimers(); });
-        CountAllocations(stepAllocations, frameAllocations, draw);
-        if (trace_.is_open()) trace_ << TraceLine(game_, steps_, game_.GLCadencer1.CurrentTime()) << '\n';
-        Screenshot(steps_);
+        if (CountingAllocations(step)) {
+            ++timings_->steadySteps;
+            timings_->stepAllocations += allocations;
+            if (allocations && timings_->firstAllocatingStep < 0) timings_->firstAllocatingStep = step;
+        }
+        if (trace_.is_open()) trace_ << TraceLine(game_, step, game_.GLCadencer1.CurrentTime()) << '\n';
+        Screenshot(step);
         ++steps_;
+        if (hooks_ && hooks_->StepEnded) hooks_->StepEnded(step);
         return !(options_.frames && static_cast<std::uint64_t>(steps_) >= *options_.frames);
+    }
+
+    void Screenshot(long long step) {
+        if (!options_.screenshotAt.count(static_cast<std::uint64_t>(step))) return;
+        // The step's own state, whatever the loop draws next.
+        viewer_->Render();
+        CountPicture();
+        stepPictureDrawn_ = true;
+        const std::string file = options_.screenshotDir + "/krellshot-step-" + std::to_string(step) + ".png";
+        if (!scene::render::WriteScreenshot(file, viewer_->Screenshot()))
+            std::cerr << "krellshot: cannot write " << file << "\n";
     }
 
 public:
@@ -334,35 +380,15 @@ public:
         game_.AsyncTimer1.SetEnabled(true);
         game_.AsyncTimer3.SetEnabled(true);
         viewer_->SetActive(true);
-        scene::TStepPacer pacer(kPlayStep);
-        bool playing = true;
-        while (playing && viewer_->Active()) {
-            if (!viewer_->ProcessEvents()) break;
-            game_.Pointer.EventsTaken();
-            if (paced_) {
-                // The steps real time holds, then a picture between the last
-                // two of them when a frame is due; a wait only when neither is.
-                const auto now = clock_.Now();
-                const int due = pacer.StepsDue(now);
-                for (int i = 0; i < due && playing; ++i) playing = Step(false);
-                if (!playing) break;
-                if (pacer.FrameDue(now)) {
-                    DrawBetweenSteps(pacer.Blend(now));
-                    pacer.FrameDrawn(now);
-                } else if (due == 0) {
-                    clock_.SleepUntil(pacer.NextWake(now));
-                }
-                continue;
-            }
-            // A replay or a headless run: each step and its picture.
-            const auto loopStart = std::chrono::steady_clock::now();
-            const double loopCpuStart = common::ProcessCpuSeconds();
-            playing = Step(true);
-            if (timings_ && steps_ > 1) {
-                timings_->laterFrameSeconds.push_back(SecondsSince(loopStart));
-                timings_->laterFrameCpuSeconds.push_back(common::ProcessCpuSeconds() - loopCpuStart);
-            }
-        }
+        // Play takes steps of kPlayStep from the clock; a replay or a headless
+        // run takes one step and its picture per frame.
+        scene::TPacedLoop loop(
+            kPlayStep, paced_,
+            {[this] { return Step(); }, [this](float blend) { Draw(blend); }, [this] { return KeepGoing(); }}, clock_);
+        loop.SetDisplay(hooks_ ? hooks_->Display : viewer_->DisplayPace());
+        loop_ = &loop;
+        loop.Run();
+        loop_ = nullptr;
         if (timings_ && steps_ > 1) {
             viewer_->Screenshot();  // waits for the last frame
             timings_->laterFrames = static_cast<long long>(timings_->laterFrameSeconds.size());
@@ -378,9 +404,18 @@ public:
 private:
     TRunOptions options_;
     TRunTimings* timings_;
-    TLoopClock clock_;
+    const TLoopHooks* hooks_;
+    scene::TLoopClock clock_;
     bool paced_;
+    const scene::TPacedLoop* loop_ = nullptr;
+    bool firstFrameMeasured_ = false;
     std::chrono::steady_clock::time_point firstFrameDone_;
+    std::chrono::steady_clock::time_point frameStart_;
+    double frameCpuStart_ = 0.0;
+    bool stepPictureDrawn_ = false;
+    bool pictureMeasureStarted_ = false;
+    scene::TLoopClock::TTime pictureMeasureStart_{};
+    long long picturesMeasured_ = 0;
     TDataModule1 game_;
     std::unique_ptr<TGLFullScreenViewer> viewer_;
     std::ofstream trace_;
@@ -396,31 +431,31 @@ private:
 
 }  // namespace
 
-int RunKrellshot(int argc, char** argv, TRunTimings* timings, const TLoopClock* clock) {
+int RunKrellshot(int argc, char** argv, TRunTimings* timings, const TLoopHooks* hooks) {
     TRunOptions options;
     if (const auto end = common::ReadCommandLine(argc, argv, RunCommandLine(options), options)) return *end;
-    // Paths given on the command line are meant from where the program was started.
-    options.inputFile = Absolute(options.inputFile);
-    options.traceFile = Absolute(options.traceFile);
-    options.screenshotDir = Absolute(options.screenshotDir);
-    const common::DataFolder data =
-        common::FindDataFolder(options.dataDir.empty() ? std::string() : Absolute(options.dataDir), "krellshot");
-    const std::string& folder = data.path;
-    options.configFile = common::FindConfigFile(data, "krellshot", "config.ini");
-    TGameRun run(options, timings, clock);
-    // Start-up throws; this is its one catch: the message once on stderr
-    // (with its cause) and in a box, then exit 1.
+    // Start-up and play throw; this is their one catch: the message once on
+    // stderr (with its cause) and in a box, then exit 1.
     try {
+        // Paths given on the command line are meant from where the program was started.
+        options.inputFile = Absolute(options.inputFile);
+        options.traceFile = Absolute(options.traceFile);
+        options.screenshotDir = Absolute(options.screenshotDir);
+        const common::DataFolder data =
+            common::FindDataFolder(options.dataDir.empty() ? std::string() : Absolute(options.dataDir), "krellshot");
+        const std::string& folder = data.path;
+        options.configFile = common::FindConfigFile(data, "krellshot", "config.ini");
+        TGameRun run(options, timings, hooks);
         std::error_code error;
         fs::current_path(folder, error);
         if (error) throw std::runtime_error("cannot enter " + folder + ": " + error.message());
         run.Start(folder + "/");
+        return run.Loop();
     } catch (const std::exception& error) {
         std::cerr << "krellshot: " << WithCauses(error) << "\n";
         scene::viewer::ShowMessage("krellshot", error.what(), options.headless);
         return common::kExitStartFailed;
     }
-    return run.Loop();
 }
 
 }  // namespace krellshot

@@ -1,12 +1,15 @@
 #pragma once
-// The program: start-up with its error box, the game loop until the view
-// closes, and the replay, trace and screenshot options.
+// The program: start-up and play inside one catch with its error box, the
+// game loop until the view closes, and the replay, trace and screenshot
+// options.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include <glm/vec3.hpp>
+
+#include "scene/core/paced_loop.h"
 
 namespace krellshot {
 
@@ -40,17 +43,19 @@ struct TRunTimings {
     long long firstAllocatingStep = -1;  // the first steady step that allocated in its step or frame
 };
 
-// The clock the loop paces play by: the time now, and a wait until a time.
-// Tests give a fake one; a run given a clock is paced by it even headless.
-struct TLoopClock {
-    using TTime = std::chrono::steady_clock::time_point;
-    std::function<TTime()> Now;
-    std::function<void(TTime)> SleepUntil;
+// What a test puts in place of the real clock and display. A run given
+// these is paced by them even headless.
+struct TLoopHooks {
+    scene::TLoopClock Clock;
+    scene::TDisplayPace Display;
     // Told of every picture of play drawn between steps: the steps taken so
     // far and where the player's model was drawn (tests follow the blend).
     std::function<void(long long steps, const glm::vec3& playerDrawn)> FrameDrawn;
+    // Told of every step when it ends, with its number (a test may throw
+    // here: a fault in play).
+    std::function<void(long long step)> StepEnded;
 };
 
-int RunKrellshot(int argc, char** argv, TRunTimings* timings = nullptr, const TLoopClock* clock = nullptr);
+int RunKrellshot(int argc, char** argv, TRunTimings* timings = nullptr, const TLoopHooks* hooks = nullptr);
 
 }  // namespace krellshot

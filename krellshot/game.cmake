@@ -62,6 +62,7 @@ add_project_test(krellshot_run_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/unit1_run_pace_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/run_seed_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/run_fault_test.cpp
   LIBS krellshot_run)
 if(TARGET krellshot_run_tests)
   target_compile_definitions(krellshot_run_tests PRIVATE KRELLSHOT_GAME_DIR="${krellshot_game_dir}")

@@ -35,7 +35,8 @@ TForm1::TForm1(std::string programFolder) : programFolder_(std::move(programFold
     GLDirectOpenGL1 = &GLScene1.Objects().AddNewChild<TGLDirectOpenGL>();
     GLDirectOpenGL1->UseBuildList = false;
     GLDirectOpenGL1->Blend = false;
-    GLDirectOpenGL1->OnRender = [this](TGLDirectOpenGL&, TRenderContextInfo& rci) { GLDirectOpenGL1Render(rci); };
+    // Its handler reads the view of each step (ViewStep), not of the pictures
+    // drawn between steps: drawing never changes play.
 
     GLCadencer1.Scene = &GLScene1;
     GLCadencer1.OnProgress = [this](TGLCadencer&, double deltaTime, double newTime) {

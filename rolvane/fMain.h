@@ -99,6 +99,10 @@ public:
     void DCPlayerBehaviours0Collision(scene::TGLBaseSceneObject* objectHit);
     void Timer1Timer();
     void GLDirectOpenGL1Render(const scene::TRenderContextInfo& rci);
+    // The rules that read the view (the win marker's test) on the step's own
+    // view, as the picture drawn right after the step shows it: the program
+    // calls it after every step. Pictures drawn between steps run no rule.
+    void ViewStep();
 
     // --- what the program loop reads ---
     bool Terminated() const { return terminated_; }

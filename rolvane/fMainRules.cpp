@@ -31,6 +31,10 @@ constexpr float kPowerGrowth = 1.5f;
 constexpr float kWinMarkerShownX = -5.0f;
 constexpr std::int32_t kPoweredJumpHeight = 12;
 constexpr float kWinMarkerRadius = 0.5f;
+// A marker whose signed distance to a plane of the view is exactly minus its
+// radius counts as in view; the planes' single-precision rounding (a few
+// millionths of a unit at the level's distances) must not decide that.
+constexpr float kViewBoundSlack = 1e-4f;
 }  // namespace
 
 void TForm1::GLCadencer1Progress(double deltaTime, double newTime) {
@@ -133,9 +137,15 @@ void TForm1::DCPlayerBehaviours0Collision(TGLBaseSceneObject* objectHit) {
 
 void TForm1::Timer1Timer() { BrilliantBonuses->PlaceSpeedGem(*PlayerNPC->SpeedGem); }
 
+void TForm1::ViewStep() {
+    if (!GLDirectOpenGL1 || !GLDirectOpenGL1->Visible) return;
+    const TRenderContextInfo rci = ViewContext(CamCamera, ClientWidth, ClientHeight);
+    GLDirectOpenGL1Render(rci);
+}
+
 void TForm1::GLDirectOpenGL1Render(const TRenderContextInfo& rci) {
     if (winShown_) return;
-    if (!rci.frustum.SphereInside(PlayerNPC->WinMarker->AbsolutePosition(), kWinMarkerRadius)) return;
+    if (!rci.frustum.SphereInside(PlayerNPC->WinMarker->AbsolutePosition(), kWinMarkerRadius + kViewBoundSlack)) return;
     // The marker stays in view once it is there: one message, then the game
     // is over.
     winShown_ = true;

@@ -20,18 +20,14 @@ common::CommandLine ProgramCommandLine(TProgramOptions& options);
 TProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments);
 
 // How the loop cuts time into cadencer steps. Play takes fixed steps of game
-// time, as many as the real clock holds, and draws once per loop; replays
-// (--fixed-step) and headless runs take one step per loop as fast as they can.
+// time, as many as the real clock holds, and draws between them at the
+// display's rate; replays (--fixed-step) and headless runs take one step and
+// its picture per frame as fast as they can.
 struct TLoopPace {
     bool Paced = false;
     double Step = 0.0;  // game seconds per step
 };
 inline constexpr double kGameStep = 0.02;
-// Catch-up after a slow loop: up to half a second of game time, so a slow
-// frame (a loaded machine, a sanitizer build) loses none, while a long stall
-// is dropped rather than played at once.
-inline constexpr int kMaxStepsPerLoop = 25;
-
 TLoopPace LoopPaceFor(const TProgramOptions& options);
 
 }  // namespace rolvane

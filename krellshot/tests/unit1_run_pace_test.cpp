@@ -1,7 +1,8 @@
-// The program's loop paced by a fake clock: whatever the frame rate, play
-// advances in the same fixed game steps and keeps up with the clock, and
-// every frame draws a new picture between the last two steps. Runs
-// headless: a run given a clock is paced by it.
+// The program's loop paced by a fake clock: whatever the picture rate, play
+// takes the same fixed game steps as the replay of the same script and keeps
+// up with the clock, every picture is a new one between the last two steps,
+// and without vertical sync no more pictures are drawn than the display
+// shows. Runs headless: a run given a clock is paced by it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,38 +12,44 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Unit1_run.h"
-#include "scene/core/step_pacer.h"
 
 namespace krellshot {
 namespace {
 
 namespace fs = std::filesystem;
-using TTime = TLoopClock::TTime;
+using TTime = scene::TLoopClock::TTime;
 
 // Each loop costs one frame of the given rate: the loop asks the time once
-// per pass, so every answer is a frame later. A wait jumps to its end.
+// per pass, so every answer is a frame later. A wait jumps to its end. By
+// default presenting waits for the display (vertical sync), refreshing at
+// that rate; without, the display refreshes `refreshes` times a second.
 class TFakeClock {
 public:
-    explicit TFakeClock(double framesPerSecond)
-        : frame_(std::chrono::duration_cast<TTime::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))) {}
+    explicit TFakeClock(double framesPerSecond, double refreshes = 0.0)
+        : frame_(std::chrono::duration_cast<TTime::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))),
+          display_{refreshes <= 0.0, refreshes <= 0.0 ? framesPerSecond : refreshes} {}
 
-    TLoopClock Clock() {
-        return {[this] {
-                    ++questions_;
-                    now_ += frame_;
-                    return now_;
-                },
-                [this](TTime until) {
-                    ++waits_;
-                    if (until > now_) now_ = until;
-                },
-                [this](long long steps, const glm::vec3& player) {
-                    frames_.push_back({steps, player.z});
-                }};
+    TLoopHooks Clock() {
+        TLoopHooks hooks;
+        hooks.Clock = {[this] {
+                           ++questions_;
+                           now_ += frame_;
+                           return now_;
+                       },
+                       [this](TTime until) {
+                           ++waits_;
+                           if (until > now_) now_ = until;
+                       }};
+        hooks.Display = display_;
+        hooks.FrameDrawn = [this](long long steps, const glm::vec3& player) {
+            frames_.push_back({steps, player.z, Elapsed()});
+        };
+        return hooks;
     }
     double Elapsed() const { return std::chrono::duration<double>(now_ - start_).count(); }
     int Questions() const { return questions_; }
@@ -52,6 +59,7 @@ public:
     struct TFrame {
         long long steps = 0;
         double z = 0;
+        double time = 0;  // on the clock
     };
     const std::vector<TFrame>& Frames() const { return frames_; }
 
@@ -59,6 +67,7 @@ private:
     TTime start_{std::chrono::hours(1)};
     TTime now_ = start_;
     TTime::duration frame_;
+    scene::TDisplayPace display_;
     int questions_ = 0;
     int waits_ = 0;
     std::vector<TFrame> frames_;
@@ -118,6 +127,12 @@ protected:
         std::ofstream(dir_ / "hold-d.input") << "0.5 key-down D\n1.5 key-up D\n";
         // Aim at the floor just ahead and fire once: the first explosion.
         std::ofstream(dir_ / "shoot-the-floor.input") << "0.2 mouse-move 400 600\n0.5 mouse-down\n0.7 mouse-up\n";
+        // Run, jump and fire twice: bullets, smoke, explosions, the light
+        // timer following the player and the frame-rate timer.
+        std::ofstream(dir_ / "run-jump-shoot.input") << "0.2 mouse-move 400 600\n0.5 key-down D\n0.5 mouse-down\n"
+                                                        "0.7 mouse-up\n1.0 key-down W\n1.2 key-up W\n"
+                                                        "1.8 mouse-move 400 300\n2.0 mouse-down\n2.1 mouse-up\n"
+                                                        "2.5 key-up D\n";
     }
     void TearDown() override {
         fs::current_path(previous_);
@@ -127,53 +142,79 @@ protected:
     // Plays `steps` steps of the input script at the frame rate; returns the trace.
     std::vector<TTracePoint> Play(TFakeClock& fake, long long steps, const std::string& input = "hold-d.input",
                                   TRunTimings* timings = nullptr) {
-        const fs::path trace = dir_ / "trace.jsonl";
+        return ReadTrace(PlayLines(&fake, steps, input, timings).file);
+    }
+
+    // The trace's lines and its file, played by the fake clock or, without
+    // one, replayed with --fixed-step at the play step.
+    struct TLines {
+        fs::path file;
+        std::vector<std::string> lines;
+    };
+    TLines PlayLines(TFakeClock* fake, long long steps, const std::string& input, TRunTimings* timings = nullptr) {
+        const fs::path trace = dir_ / (fake ? "trace.jsonl" : "replay.jsonl");
         std::vector<std::string> arguments = {
             "krellshot", "--headless",   "--frames", std::to_string(steps), "--input", (dir_ / input).string(),
             "--trace",   trace.string(), "--data",   KRELLSHOT_GAME_DIR};
+        if (!fake) arguments.insert(arguments.end(), {"--fixed-step", "0.016666666666666666"});
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        const TLoopClock clock = fake.Clock();
-        EXPECT_EQ(RunKrellshot(static_cast<int>(arguments.size()), argv.data(), timings, &clock), 0);
+        const TLoopHooks hooks = fake ? fake->Clock() : TLoopHooks{};
+        EXPECT_EQ(RunKrellshot(static_cast<int>(arguments.size()), argv.data(), timings, fake ? &hooks : nullptr), 0);
         fs::current_path(previous_);
-        return ReadTrace(trace);
+        TLines result{trace, {}};
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) result.lines.push_back(line);
+        return result;
     }
 
     fs::path previous_;
     fs::path dir_;
 };
 
-TEST_F(PacedLoop, MovementPerSecondOfGameTimeIsTheSameAtEveryFrameRate) {
-    constexpr long long kSteps = 150;  // 2.5 s of game time
-    double reference = 0;
-    for (const double rate : {60.0, 30.0, 144.0, 1000.0}) {
-        SCOPED_TRACE(testing::Message() << rate << " frames per second");
-        TFakeClock fake(rate);
-        const std::vector<TTracePoint> trace = Play(fake, kSteps);
-        ASSERT_EQ(static_cast<long long>(trace.size()), kSteps);  // a trace line per step, not per frame
-        int otherSteps = 0;
-        for (std::size_t i = 1; i < trace.size(); ++i)
-            if (std::abs(trace[i].time - trace[i - 1].time - kPlayStep) > 1e-6) ++otherSteps;
-        EXPECT_EQ(otherSteps, 0) << "game steps other than " << kPlayStep << " s";
-        const double moved = PositionAt(trace, 1.5) - PositionAt(trace, 0.5);
-        if (rate == 60.0) {
-            reference = moved;
-            EXPECT_GT(moved, 100.0) << "holding D hardly moved the player";
-        } else {
-            EXPECT_NEAR(moved, reference, 0.03 * reference);
-        }
-        // The timers run on game time: the frame-rate text (a timer of one
-        // second) first shows in the first step at one second of game time,
-        // however long the frames took.
-        const auto shown =
-            std::find_if(trace.begin(), trace.end(), [](const TTracePoint& p) { return p.frameRateShown; });
-        ASSERT_NE(shown, trace.end()) << "the frame-rate text never showed";
-        EXPECT_NEAR(shown->time, 1.0, 1e-6) << "first shown at step " << shown - trace.begin();
-        // Game time keeps up with the clock: the steps cover the time the frames took.
-        EXPECT_NEAR(trace.back().time, fake.Elapsed(), 2.0 / std::min(rate, 60.0) + kPlayStep);
-    }
+// A trace line without its frame-rate text: that counts the pictures drawn in
+// a second, which is what differs between timed play and a replay.
+std::string WithoutFrameRate(std::string line) {
+    const std::size_t at = line.find(",\"fps\":\"");
+    if (at != std::string::npos) line.erase(at, line.find('"', at + 8) + 1 - at);
+    return line;
 }
+
+class PacedLoopAtARate : public PacedLoop, public ::testing::WithParamInterface<double> {};
+
+// Drawing between steps changes nothing the game does: at any picture rate
+// every step's trace line is the replay's, the timers run on game time, and
+// game time keeps up with the clock.
+TEST_P(PacedLoopAtARate, TimedPlayIsTheReplayStepForStep) {
+    const double rate = GetParam();
+    constexpr long long kSteps = 210;  // 3.5 s of game time
+    const TLines replay = PlayLines(nullptr, kSteps, "run-jump-shoot.input");
+    TFakeClock fake(rate);
+    const TLines timed = PlayLines(&fake, kSteps, "run-jump-shoot.input");
+    ASSERT_EQ(static_cast<long long>(replay.lines.size()), kSteps);
+    ASSERT_EQ(timed.lines.size(), replay.lines.size());  // a trace line per step, not per picture
+    for (std::size_t i = 0; i < timed.lines.size(); ++i)
+        ASSERT_EQ(WithoutFrameRate(timed.lines[i]), WithoutFrameRate(replay.lines[i])) << "step " << i;
+    const std::vector<TTracePoint> trace = ReadTrace(timed.file);
+    EXPECT_GT(PositionAt(trace, 2.5) - PositionAt(trace, 0.5), 100.0) << "holding D hardly moved the player";
+    EXPECT_GT(std::count_if(trace.begin(), trace.end(), [](const TTracePoint& p) { return p.explosions > 0; }), 0)
+        << "no shot exploded";
+    // The frame-rate text (a timer of one second) first shows in the first
+    // step at one second of game time, and it counts the pictures drawn.
+    const auto shown = std::find_if(trace.begin(), trace.end(), [](const TTracePoint& p) { return p.frameRateShown; });
+    ASSERT_NE(shown, trace.end()) << "the frame-rate text never showed";
+    EXPECT_NEAR(shown->time, 1.0, 1e-6) << "first shown at step " << shown - trace.begin();
+    const std::string& line = timed.lines.back();
+    const std::size_t fps = line.find("\"fps\":\"");
+    ASSERT_NE(fps, std::string::npos);
+    EXPECT_NEAR(std::strtod(line.c_str() + fps + 7, nullptr), rate, 2.0) << line.substr(fps);
+    // Game time keeps up with the clock: the steps cover the time the frames took.
+    EXPECT_NEAR(trace.back().time, fake.Elapsed(), 2.0 / std::min(rate, 60.0) + kPlayStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PacedLoopAtARate, ::testing::Values(50.0, 60.0, 144.0, 240.0),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param)) + "PerSecond"; });
 
 // Whatever the first bullet, its smoke and the first explosion draw was sent to
 // the graphics card before play: the step that first draws the explosion
@@ -200,7 +241,7 @@ TEST_F(PacedLoop, TheFirstExplosionSendsNoNewTextureToTheCard) {
                                     << step << ")";
 }
 
-TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastLoopsDrawUpToTheCap) {
+TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastLoopsDrawAtTheRefreshRate) {
     constexpr long long kSteps = 60;  // one second
     {
         TFakeClock slow(30.0);
@@ -212,14 +253,22 @@ TEST_F(PacedLoop, SlowFramesRunSeveralStepsFastLoopsDrawUpToTheCap) {
     }
     {
         // A loop that could draw a thousand pictures a second (no vertical
-        // sync) draws no more than the cap (each pass here costs a whole
-        // millisecond, so a little less) and sleeps between them.
-        TFakeClock fast(1000.0);
-        Play(fast, kSteps);
-        EXPECT_LE(static_cast<double>(fast.Frames().size()), scene::TStepPacer::kMaxFramesPerSecond + 1.0);
-        EXPECT_GE(static_cast<double>(fast.Frames().size()), 0.75 * scene::TStepPacer::kMaxFramesPerSecond);
-        EXPECT_GT(fast.Waits(), 100);
-        EXPECT_LT(fast.Questions(), 1000);
+        // sync) draws no more than the display's refresh rate, one picture
+        // on each refresh, and sleeps between them.
+        for (const double refreshes : {60.0, 144.0}) {
+            SCOPED_TRACE(testing::Message() << refreshes << " refreshes a second");
+            TFakeClock fast(1000.0, refreshes);
+            Play(fast, kSteps);
+            const auto& frames = fast.Frames();
+            ASSERT_FALSE(frames.empty());
+            const double first = frames.front().time, last = frames.back().time;
+            EXPECT_LE(static_cast<double>(frames.size()), (last - first) * refreshes + 1.0);
+            EXPECT_GE(static_cast<double>(frames.size()), (last - first) * refreshes - 1.0);
+            for (std::size_t i = 1; i < frames.size(); ++i)
+                ASSERT_LT(frames[i].time - frames[i - 1].time, 2.0 / refreshes) << "a refresh without a new picture";
+            EXPECT_GT(fast.Waits(), static_cast<int>(frames.size()) / 2);
+            EXPECT_LT(fast.Questions(), 1000);
+        }
     }
 }
 

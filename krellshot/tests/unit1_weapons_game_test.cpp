@@ -14,26 +14,43 @@ using gametest::CountMapEntities;
 using gametest::GameTest;
 using gametest::MapEntityCounts;
 
-TEST_F(GameTest, OneBulletPerPress) {
+// Bullets fired in the last step. A bullet turns in every step of its flight,
+// from the step after the one that fired it, so one still at the muzzle
+// sprite's turn was just fired. (The pool hands a spent bullet back as the
+// next one: a bullet's address does not tell a new shot.)
+int ShotsInTheLastStep(TDataModule1& game) {
+    int shots = 0;
+    for (int b = 0; b < game.bullets->Count(); ++b)
+        if (dynamic_cast<TGLSprite&>(game.bullets->Children(b)).Rotation == game.main_flash->Rotation) ++shots;
+    return shots;
+}
+
+TEST_F(GameTest, OneShotPerPress) {
     Start();
     Step(10);
-    std::set<const TGLBaseSceneObject*> seen;
     game.GLFullScreenViewer1MouseDown(true, 0, 0);
-    for (int i = 0; i < 120; ++i) {
+    int shots = 0;
+    bool spent = false;
+    for (int i = 0; i < 180; ++i) {  // held three seconds: the first bullet is spent long before
         Step();
+        shots += ShotsInTheLastStep(game);
         EXPECT_LE(game.bullets->Count(), 1);
-        for (int b = 0; b < game.bullets->Count(); ++b) seen.insert(&game.bullets->Children(b));
+        spent = spent || game.bullets->Count() == 0;
         EXPECT_EQ(game.TorsoState, tsAttack);
     }
-    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(spent) << "the first bullet was never spent: a second shot could not be told";
+    EXPECT_EQ(shots, 1) << "shots fired over one held press";
     EXPECT_EQ(game.main_torso->CurrentAnimation(), "TORSO_ATTACK");
     game.GLFullScreenViewer1MouseUp(true, 0, 0);
     Step();
+    EXPECT_EQ(ShotsInTheLastStep(game), 0);
     EXPECT_EQ(game.TorsoState, tsStand);
     EXPECT_EQ(game.main_torso->CurrentAnimation(), "TORSO_STAND");
     game.GLFullScreenViewer1MouseDown(true, 0, 0);
     Step();
-    EXPECT_EQ(game.bullets->Count(), 1);
+    EXPECT_EQ(ShotsInTheLastStep(game), 1) << "the next press fires";
+    Step();
+    EXPECT_EQ(ShotsInTheLastStep(game), 0) << "a bullet in flight turns";
 }
 
 TEST_F(GameTest, BulletLeavesTheMuzzleAndFliesAlongTheBarrel) {

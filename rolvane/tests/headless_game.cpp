@@ -38,6 +38,7 @@ void THeadlessGame::Step() {
     form.GLCadencer1.Progress();
     form.Timer1.DispatchIfDue(timerEpoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                 std::chrono::duration<double>(form.GLCadencer1.CurrentTime())));
+    form.ViewStep();
 }
 
 }  // namespace rolvane

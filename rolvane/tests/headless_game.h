@@ -1,7 +1,8 @@
 #pragma once
 // The game as the scripted runs play it, without a window: keys from an
 // input script, the gems seeded 1, 2, 3…, a headless viewer, steps of
-// 0.02 s in the program's order (keys, step, timer, drawing). The
+// 0.02 s in the program's order (keys, step, timer, the view's rules,
+// drawing). The
 // allocation test and the bench play it, counting the step and the drawing
 // apart.
 #include <chrono>
@@ -26,7 +27,8 @@ public:
 
     // The script's keys up to the step's game time.
     void ApplyKeys(long step) { keys_.ApplyUntil(static_cast<double>(step) * kStep); }
-    // One cadencer step, then the timer at the game time reached.
+    // One cadencer step, then the timer at the game time reached and the
+    // rules that read the step's view.
     void Step();
     // The time of the script's last key.
     double ScriptEnd() const { return keys_.LastEventTime(); }

@@ -12,8 +12,8 @@ usage: real_window.py ROLVANE SCRIPTS_DIR OUTDIR CASE
                   to its size and place from before the full screen
   alt_enter_box   under a window manager, Alt+Enter with a message box up
                   switches the display and leaves the box open
-  win             the win, seen in a picture drawn between two steps, is in
-                  the trace as in a replay: on the last step's line"""
+  win             the winning script played in real time wins on the step its
+                  fixed-step replay wins on, and every step is the replay's"""
 import os
 import re
 import subprocess
@@ -265,6 +265,24 @@ def win(display, exe, scripts, outdir):
     check(steps and steps[-1]["messages"] == [WON], f"the last step's messages: {steps[-1:]}")
     with_messages = sum(1 for s in steps if s["messages"])
     check(with_messages == 1, f"{with_messages} steps with messages, one (the win) expected")
+
+    # The replay of the same script wins on the same step, and every step of
+    # play in real time is the replay's but for the loop that ran it.
+    replay_trace = os.path.join(outdir, "replay.jsonl")
+    replay = display.start_game([exe, "--headless", "--fixed-step", "0.02", "--seed", "1", "--input",
+                                 os.path.join(scripts, "win.txt"), "--frames", "1300", "--trace", replay_trace],
+                                trace=replay_trace, output_dir=os.path.join(outdir, "replay"))
+    code = replay.wait_exit(trace_grows=True)
+    if code != 0:
+        replay.fail(f"the replay ended with {code}")
+    replayed = replay.read()
+    won_at = [i for i, s in enumerate(replayed) if s["messages"] == [WON]]
+    check(won_at == [len(steps) - 1], f"won at step {len(steps) - 1} in real time, at {won_at} in the replay")
+    differing = [i for i, (a, b) in enumerate(zip(steps, replayed))
+                 if {k: v for k, v in a.items() if k != "loop"} != {k: v for k, v in b.items() if k != "loop"}]
+    check(not differing, f"steps that differ from the replay: {differing[:10]} ({len(differing)})")
+    check(len(steps) == len(replayed), f"{len(steps)} steps in real time, {len(replayed)} in the replay")
+    print(f"won at step {len(steps) - 1} in real time, at {won_at} in the replay")
 
 
 CASES = {"hold_d": hold_d, "form": form, "message_box": message_box, "alt_enter": alt_enter,

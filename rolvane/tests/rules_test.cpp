@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "common/key_characters.h"
 #include "game_fixture.h"
 #include "scene/viewer/keyboard.h"
+
+#include <glm/geometric.hpp>
 
 namespace rolvane::test {
 namespace {
@@ -309,6 +312,67 @@ TEST_F(RulesTest, WinMarkerInViewShowsTheWinOnce) {
     EXPECT_EQ(boxes, std::vector<std::string>{kWonText});
     EXPECT_TRUE(form.Terminated());
 }
+
+// The win marker against each of the six planes of the view as the step left
+// it (the camera moved in the step, so the view before it differs): at a
+// signed distance of -0.49 or -0.5 from a plane, its centre just outside,
+// the marker (radius 0.5) is in view; at -0.51 it is not.
+struct TPlaneCase {
+    int plane;  // left, right, bottom, top, near, far
+    float distance;
+    bool wins;
+};
+
+class WinMarkerAtAPlane : public GameTest, public ::testing::WithParamInterface<TPlaneCase> {};
+
+TEST_P(WinMarkerAtAPlane, CountsWithinItsRadiusOfThePlane) {
+    const TPlaneCase& c = GetParam();
+    HoldKeys({U'd'});
+    Steps(40);  // rolling: each step moves the view
+    const scene::TRenderContextInfo stepped =
+        scene::ViewContext(form.CamCamera, form.ClientWidth, form.ClientHeight, 1.0f);
+    const scene::TRenderContextInfo before =
+        scene::ViewContext(form.CamCamera, form.ClientWidth, form.ClientHeight, 0.0f);
+    ASSERT_NE(stepped.viewMatrix, before.viewMatrix) << "the view did not move in the step";
+    // From a point well inside the view, along the plane's normal to the
+    // wanted signed distance; the other planes do not decide (behind the near
+    // plane the marker is behind the eye, a little outside the side planes).
+    const glm::vec3 eye = stepped.cameraPosition;
+    const glm::vec3 ahead = glm::normalize(form.DCPlayer->AbsolutePosition() - eye);
+    const glm::vec3 inside = eye + ahead * 20.0f;
+    const glm::vec4 plane = stepped.frustum.planes[static_cast<std::size_t>(c.plane)];
+    const glm::vec3 normal(plane);
+    const float from = glm::dot(normal, inside) + plane.w;
+    ASSERT_GT(from, 1.0f);
+    Npc().WinMarker->SetAbsolutePosition(inside - (from - c.distance) * normal);
+    for (int other = 0; other < 6; ++other) {
+        if (other == c.plane) continue;
+        ASSERT_GT(glm::dot(glm::vec3(stepped.frustum.planes[static_cast<std::size_t>(other)]),
+                           Npc().WinMarker->AbsolutePosition()) +
+                      stepped.frustum.planes[static_cast<std::size_t>(other)].w,
+                  -0.45f)
+            << "plane " << other << " would decide";
+    }
+    form.ViewStep();
+    EXPECT_EQ(boxes, c.wins ? std::vector<std::string>{kWonText} : std::vector<std::string>{});
+    EXPECT_EQ(form.Terminated(), c.wins);
+}
+
+std::vector<TPlaneCase> PlaneCases() {
+    std::vector<TPlaneCase> cases;
+    for (int plane = 0; plane < 6; ++plane)
+        for (const auto& [distance, wins] : {std::pair{-0.49f, true}, {-0.5f, true}, {-0.51f, false}})
+            cases.push_back({plane, distance, wins});
+    return cases;
+}
+
+std::string PlaneCaseName(const ::testing::TestParamInfo<TPlaneCase>& info) {
+    static const char* const kNames[] = {"Left", "Right", "Bottom", "Top", "Near", "Far"};
+    const int hundredths = static_cast<int>(std::lround(-info.param.distance * 100.0f));
+    return std::string(kNames[info.param.plane]) + "_minus0_" + std::to_string(hundredths);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, WinMarkerAtAPlane, ::testing::ValuesIn(PlaneCases()), PlaneCaseName);
 
 TEST_F(RulesTest, StandingHeroSwitchesToNoAndAnUnknownNameChangesNothing) {
     EXPECT_EQ(Npc().Hero->CurrentAnimation(), "");

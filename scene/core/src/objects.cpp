@@ -126,4 +126,19 @@ TFrustum TGLCamera::Frustum(int viewWidth, int viewHeight, float blend) const {
     return frustum;
 }
 
+TRenderContextInfo ViewContext(const TGLCamera* camera, int viewWidth, int viewHeight, float blend) {
+    TRenderContextInfo rci;
+    rci.viewWidth = viewWidth;
+    rci.viewHeight = viewHeight;
+    if (!camera) {
+        rci.frustum = TFrustum::FromMatrix(TMatrix(1.0f));
+        return rci;
+    }
+    rci.viewMatrix = camera->ViewMatrix(blend);
+    rci.projectionMatrix = camera->ProjectionMatrix(viewWidth, viewHeight);
+    rci.cameraPosition = glm::vec3(camera->DrawnAbsoluteMatrix(blend)[3]);
+    rci.frustum = camera->Frustum(viewWidth, viewHeight, blend);
+    return rci;
+}
+
 }  // namespace scene

@@ -6,9 +6,9 @@
 
 namespace scene {
 
-TStepPacer::TStepPacer(double step, int maxStepsPerLoop) : step_(step), maxSteps_(maxStepsPerLoop) {
+TStepPacer::TStepPacer(double step, int maxStepsPerFrame) : step_(step), maxSteps_(maxStepsPerFrame) {
     if (!(step > 0.0) || !std::isfinite(step)) throw std::invalid_argument("step must be a positive number of seconds");
-    if (maxStepsPerLoop < 1) throw std::invalid_argument("at least one step per loop");
+    if (maxStepsPerFrame < 1) throw std::invalid_argument("at least one step per frame");
 }
 
 int TStepPacer::StepsDue(TClock::time_point now) {
@@ -41,33 +41,14 @@ TStepPacer::TClock::duration TStepPacer::UntilNextStep(TClock::time_point now) c
     const double waited = std::max(0.0, std::chrono::duration<double>(now - last_).count());
     const double left = step_ - owed_ - waited;
     if (left <= 0.0) return TClock::duration::zero();
-    return std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(left));
+    // Rounded up: a wake a hair early would find no step due and sleep again.
+    return std::chrono::ceil<TClock::duration>(std::chrono::duration<double>(left));
 }
 
 float TStepPacer::Blend(TClock::time_point now) const {
     if (!started_) return 1.0f;
     const double waited = std::max(0.0, std::chrono::duration<double>(now - last_).count());
     return static_cast<float>(std::clamp((owed_ + waited) / step_, 0.0, 1.0));
-}
-
-namespace {
-
-constexpr auto kFrameInterval = std::chrono::duration_cast<TStepPacer::TClock::duration>(
-    std::chrono::duration<double>(1.0 / TStepPacer::kMaxFramesPerSecond));
-
-}  // namespace
-
-bool TStepPacer::FrameDue(TClock::time_point now) const { return !drawn_ || now - lastFrame_ >= kFrameInterval; }
-
-void TStepPacer::FrameDrawn(TClock::time_point now) {
-    drawn_ = true;
-    lastFrame_ = now;
-}
-
-TStepPacer::TClock::time_point TStepPacer::NextWake(TClock::time_point now) const {
-    const TClock::time_point step = now + UntilNextStep(now);
-    const TClock::time_point frame = drawn_ ? std::max(now, lastFrame_ + kFrameInterval) : now;
-    return std::min(step, frame);
 }
 
 }  // namespace scene

@@ -16,7 +16,7 @@ Clock::time_point At(double seconds) {
 // Total steps over one second of real time, drawn at a given frame rate.
 TEST(StepPacer, SameStepsPerSecondAtAnyFrameRate) {
     for (const double framesPerSecond : {30.0, 59.94, 60.0, 144.0, 250.0, 1000.0, 4000.0}) {
-        TStepPacer pacer(0.02);
+        TStepPacer pacer(0.02, 25);
         int steps = pacer.StepsDue(At(0.0)) - 1;  // the first call is the start
         const int frames = static_cast<int>(framesPerSecond);
         for (int frame = 1; frame <= frames; ++frame) steps += pacer.StepsDue(At(frame / framesPerSecond));
@@ -28,7 +28,7 @@ TEST(StepPacer, SameStepsPerSecondAtAnyFrameRate) {
 }
 
 TEST(StepPacer, FirstCallRunsTheStartingStepAtOnce) {
-    TStepPacer pacer(0.02);
+    TStepPacer pacer(0.02, 25);
     EXPECT_EQ(pacer.StepsDue(At(5.0)), 1);
     EXPECT_EQ(pacer.StepsDue(At(5.001)), 0);
     EXPECT_EQ(pacer.StepsDue(At(5.05)), 2);  // 0.05 s since the start: two steps, 0.01 s carried
@@ -45,7 +45,7 @@ TEST(StepPacer, LongStallRunsTheBoundAndDropsTheRest) {
 }
 
 TEST(StepPacer, DiscardedTimeIsNotPlayed) {
-    TStepPacer pacer(0.02);
+    TStepPacer pacer(0.02, 25);
     pacer.StepsDue(At(0.0));
     EXPECT_EQ(pacer.StepsDue(At(0.015)), 0);
     pacer.Discard(At(2.0));  // e.g. a message box open from 0.015 s to 2 s
@@ -54,7 +54,7 @@ TEST(StepPacer, DiscardedTimeIsNotPlayed) {
 }
 
 TEST(StepPacer, TimeUntilTheNextStep) {
-    TStepPacer pacer(0.02);
+    TStepPacer pacer(0.02, 25);
     EXPECT_EQ(pacer.UntilNextStep(At(0.0)), Clock::duration::zero());
     pacer.StepsDue(At(1.0));
     EXPECT_NEAR(std::chrono::duration<double>(pacer.UntilNextStep(At(1.005))).count(), 0.015, 1e-6);
@@ -62,7 +62,7 @@ TEST(StepPacer, TimeUntilTheNextStep) {
 }
 
 TEST(StepPacer, BlendIsHowFarRealTimeWentTowardsTheNextStep) {
-    TStepPacer pacer(0.02);
+    TStepPacer pacer(0.02, 25);
     EXPECT_EQ(pacer.Blend(At(0.0)), 1.0f);  // nothing stepped yet: the state as it is
     pacer.StepsDue(At(1.0));
     EXPECT_NEAR(pacer.Blend(At(1.0)), 0.0f, 1e-6f);
@@ -72,24 +72,9 @@ TEST(StepPacer, BlendIsHowFarRealTimeWentTowardsTheNextStep) {
     EXPECT_EQ(pacer.Blend(At(1.5)), 1.0f);  // a late frame shows the last step's state
 }
 
-TEST(StepPacer, FramesAreCappedAndTheLoopWakesForAStepOrAFrame) {
-    TStepPacer pacer(0.02);
-    const double frame = 1.0 / TStepPacer::kMaxFramesPerSecond;
-    pacer.StepsDue(At(1.0));
-    EXPECT_TRUE(pacer.FrameDue(At(1.0)));
-    pacer.FrameDrawn(At(1.0));
-    EXPECT_FALSE(pacer.FrameDue(At(1.0 + frame / 2)));
-    EXPECT_TRUE(pacer.FrameDue(At(1.0 + frame * 1.001)));
-    // Asleep until the next frame, which comes before the next step.
-    EXPECT_NEAR(std::chrono::duration<double>(pacer.NextWake(At(1.001)) - At(1.0)).count(), frame, 1e-6);
-    // Late in the step the next step comes first.
-    pacer.FrameDrawn(At(1.019));
-    EXPECT_NEAR(std::chrono::duration<double>(pacer.NextWake(At(1.0195)) - At(1.0)).count(), 0.02, 1e-6);
-}
-
 TEST(StepPacer, RejectsStepsThatCannotPace) {
-    EXPECT_THROW(TStepPacer(0.0), std::invalid_argument);
-    EXPECT_THROW(TStepPacer(-0.02), std::invalid_argument);
+    EXPECT_THROW(TStepPacer(0.0, 25), std::invalid_argument);
+    EXPECT_THROW(TStepPacer(-0.02, 25), std::invalid_argument);
     EXPECT_THROW(TStepPacer(0.02, 0), std::invalid_argument);
 }
 

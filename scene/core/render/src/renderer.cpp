@@ -105,17 +105,7 @@ void Renderer::Render(TGLScene& scene, const TGLCamera* camera, int width, int h
     ++d.frame;
     d.triangles = 0;
     d.options = options;
-    d.rci = TRenderContextInfo{};
-    d.rci.viewWidth = width;
-    d.rci.viewHeight = height;
-    if (camera) {
-        d.rci.viewMatrix = camera->ViewMatrix(options.blend);
-        d.rci.projectionMatrix = camera->ProjectionMatrix(width, height);
-        d.rci.cameraPosition = glm::vec3(camera->DrawnAbsoluteMatrix(options.blend)[3]);
-        d.rci.frustum = camera->Frustum(width, height, options.blend);
-    } else {
-        d.rci.frustum = TFrustum::FromMatrix(TMatrix(1.0f));
-    }
+    d.rci = ViewContext(camera, width, height, options.blend);
     d.viewProjection = d.rci.projectionMatrix * d.rci.viewMatrix;
     d.cullObjects = scene.VisibilityCulling == TGLVisibilityCulling::vcObjectBased;
 

@@ -306,6 +306,18 @@ void TGLViewer::Render(float blend) {
     impl_->Present(impl_->target->Framebuffer(), width_, height_);
 }
 
+TDisplayPace TGLViewer::DisplayPace() const {
+    TDisplayPace pace;
+    if (!impl_->window) return pace;
+    SDL_GL_MakeCurrent(impl_->window, impl_->glContext);
+    pace.presentWaits = SDL_GL_GetSwapInterval() != 0;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        pace.refreshesPerSecond = mode.refresh_rate;
+    return pace;
+}
+
 void TGLViewer::ToggleDisplay() {
     impl_->ToggleFullScreen(width_, height_);
     if (OnWindowShifted) OnWindowShifted();

@@ -201,6 +201,10 @@ struct TRenderContextInfo {
     TFrustum frustum;
 };
 
+// The context of a picture drawn through `camera` (none: an identity view)
+// at a view size, blend as a viewer's Render takes it (1: the stepped state).
+TRenderContextInfo ViewContext(const TGLCamera* camera, int viewWidth, int viewHeight, float blend = 1.0f);
+
 class TGLDirectOpenGL;
 using TDirectRenderEvent = std::function<void(TGLDirectOpenGL& sender, TRenderContextInfo& rci)>;
 

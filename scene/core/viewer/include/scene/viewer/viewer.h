@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scene/core/objects.h"
+#include "scene/core/paced_loop.h"
 #include "scene/core/scene.h"
 #include "scene/formats/image.h"
 
@@ -78,6 +79,10 @@ public:
     // Draws the scene and shows it; blend below 1 draws it between the last
     // two game steps (see TStepPacer::Blend).
     void Render(float blend = 1.0f);
+    // How the display takes pictures: whether presenting waits for its
+    // refresh (vertical sync) and its refresh rate (60 when the display
+    // reports none). A headless viewer has no display: no wait, 60.
+    TDisplayPace DisplayPace() const;
     // The last drawn picture, RGBA rows from the top.
     formats::Image Screenshot();
     // Textures sent to the graphics card so far (a first upload in play is a hitch).
