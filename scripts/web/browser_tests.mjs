@@ -138,6 +138,13 @@ async function waitFor(page, what, predicate, argument) {
   }
 }
 
+// The CPU time of the page's main thread so far (the game's code, its GL
+// calls and the page's scripts; the GPU process's drawing is not in it).
+async function mainThreadSeconds(client) {
+  const { metrics } = await client.send('Performance.getMetrics');
+  return metrics.find((metric) => metric.name === 'TaskDuration').value;
+}
+
 async function readGameFile(page, file) {
   return page.evaluate((name) => {
     try {
@@ -155,8 +162,20 @@ async function checkRun(browser, origin, game) {
     '--screenshot-at', run.shots.join(','), '--screenshot-dir', shots];
   // No audio device, as on the Linux side of the comparison.
   const { page, seen } = await openPage(browser, origin);
+  const client = await page.createCDPSession();
+  await client.send('Performance.enable');
   await page.goto(address(origin, game, { args, files: ['/test/' + run.input], env: ['SDL_AUDIODRIVER=none'] }));
+  await waitFor(page, `${game}: the start of the scripted run`, () => window.gameState && window.gameState.pictures > 0);
+  const before = await mainThreadSeconds(client);
+  const picturesBefore = await page.evaluate(() => window.gameState.pictures);
   await waitFor(page, `${game}: the scripted run's end`, () => window.gameState && window.gameState.ended);
+  const busy = (await mainThreadSeconds(client)) - before;
+  const pictures = (await page.evaluate(() => window.gameState.pictures)) - picturesBefore;
+  if (pictures > 0) {
+    figures[game] = { ...(figures[game] || {}), mainThreadMsPerStep: Number((busy * 1000 / pictures).toFixed(3)) };
+    console.log(`figures ${game}: the page's main thread busy ${(busy * 1000 / pictures).toFixed(3)} ms per ` +
+      `step with its picture (${pictures} steps)`);
+  }
   const result = await page.evaluate((dir) => {
     const state = window.gameState;
     const pictures = {};
@@ -264,7 +283,7 @@ async function checkPage(browser, origin, game) {
   await page.close();
   const figure = { firstPictureMs: Math.round(firstPictureMs), compressedBytes: seen.bytes, requests: seen.requests,
     browserFps: Number(rates.browser.toFixed(1)), gamePicturesPerSecond: Number(rates.game.toFixed(1)) };
-  figures[game] = figure;
+  figures[game] = { ...(figures[game] || {}), ...figure };
   console.log(`figures ${game}: first picture ${figure.firstPictureMs} ms after opening the page, ` +
     `${(figure.compressedBytes / 1024).toFixed(0)} KiB compressed in ${figure.requests} requests, ` +
     `${figure.browserFps} browser frames/s, ${figure.gamePicturesPerSecond} game pictures/s`);
