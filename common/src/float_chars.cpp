@@ -1,7 +1,9 @@
 #include "common/float_chars.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace common {
@@ -40,7 +42,21 @@ std::from_chars_result FloatFromCharsByStrtod(const char* first, const char* las
     return ByStrtod(first, last, value, [](const char* text, char** end) { return std::strtof(text, end); });
 }
 
+std::to_chars_result FloatToCharsByPrintf(char* first, char* last, float value) {
+    char text[32];
+    int length = 0;
+    for (int digits = 1; digits <= 9; ++digits) {
+        length = std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    if (length <= 0 || length > last - first) return {last, std::errc::value_too_large};
+    std::memcpy(first, text, static_cast<std::size_t>(length));
+    return {first + length, std::errc()};
+}
+
 #if defined(__cpp_lib_to_chars)
+std::to_chars_result FloatToChars(char* first, char* last, float value) { return std::to_chars(first, last, value); }
+
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {
     return std::from_chars(first, last, value);
 }
@@ -49,6 +65,10 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, float
     return std::from_chars(first, last, value);
 }
 #else
+std::to_chars_result FloatToChars(char* first, char* last, float value) {
+    return FloatToCharsByPrintf(first, last, value);
+}
+
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {
     return FloatFromCharsByStrtod(first, last, value);
 }

@@ -87,4 +87,29 @@ TEST(FloatFromChars, StopsAtTheEndGiven) {
     EXPECT_EQ(value, 2.75);
 }
 
+// The shortest text that reads back the same: a table of what
+// std::to_chars writes, and, where it exists, std::to_chars itself.
+TEST(FloatToChars, WritesTheShortestTextThatReadsBack) {
+    const struct {
+        float value;
+        const char* text;
+    } kWritten[] = {{0.5f, "0.5"},     {-12.25f, "-12.25"},   {0.1f, "0.1"},     {3.1415927f, "3.1415927"},
+                    {1e-05f, "1e-05"}, {123.456f, "123.456"}, {-0.75f, "-0.75"}, {1.5e+10f, "1.5e+10"}};
+    for (const auto& c : kWritten) {
+        for (auto write : {&common::FloatToChars, &common::FloatToCharsByPrintf}) {
+            char buffer[32];
+            const auto [end, error] = write(buffer, buffer + sizeof buffer, c.value);
+            EXPECT_EQ(error, std::errc());
+            EXPECT_EQ(std::string(buffer, end), c.text);
+        }
+#if defined(__cpp_lib_to_chars)
+        char buffer[32];
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, c.value);
+        EXPECT_EQ(std::string(buffer, end), c.text) << "the table is the standard library's";
+#endif
+    }
+    char small[2];
+    EXPECT_EQ(common::FloatToCharsByPrintf(small, small + sizeof small, 0.25f).ec, std::errc::value_too_large);
+}
+
 }  // namespace

@@ -17,4 +17,10 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, float
 std::from_chars_result FloatFromCharsByStrtod(const char* first, const char* last, double& value);
 std::from_chars_result FloatFromCharsByStrtod(const char* first, const char* last, float& value);
 
+// The shortest text that reads back as the same float, as std::to_chars
+// writes it where the standard library has it, else found with printf's
+// "%.Ng" (the fewest digits that read back the same).
+std::to_chars_result FloatToChars(char* first, char* last, float value);
+std::to_chars_result FloatToCharsByPrintf(char* first, char* last, float value);
+
 }  // namespace common
