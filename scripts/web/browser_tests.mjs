@@ -157,7 +157,7 @@ async function readGameFile(page, file) {
 
 async function checkRun(browser, origin, game) {
   const run = runs[game];
-  const shots = '/out/shots';
+  const shots = '/out';  // the page makes it; the games write their pictures into a folder that exists
   const args = ['--input', '/test/' + run.input, ...run.args, '--seed', '5', '--trace', '/out/trace.jsonl',
     '--screenshot-at', run.shots.join(','), '--screenshot-dir', shots];
   // No audio device, as on the Linux side of the comparison.
@@ -204,7 +204,9 @@ async function checkRun(browser, origin, game) {
 // The trace lines so far of a run with --trace /out/keys.jsonl.
 async function traceLines(page) {
   const text = await readGameFile(page, '/out/keys.jsonl');
-  return text ? text.split('\n').filter(Boolean).map((line) => JSON.parse(line)) : [];
+  // Whole lines only: the game may be writing the last one.
+  const whole = text ? text.substring(0, text.lastIndexOf('\n') + 1) : '';
+  return whole.split('\n').filter(Boolean).map((line) => JSON.parse(line));
 }
 
 async function waitTrace(page, what, predicate) {
@@ -242,6 +244,10 @@ async function checkKeys(browser, origin, game) {
       await page.mouse.click(512, 400);
       await page.keyboard.down('Escape');
       await page.keyboard.up('Escape');
+      // A few pictures later the pointer is free and the game goes on.
+      const shown = await page.evaluate(() => window.gameState.pictures);
+      await waitFor(page, 'pictures after the first Escape',
+        (from) => window.gameState.ended || window.gameState.pictures >= from + 3, shown);
       const freed = await page.evaluate(() => !document.pointerLockElement && !window.gameState.ended);
       if (!freed) fail('keys krellshot: the first Escape did not only free the pointer');
     }
