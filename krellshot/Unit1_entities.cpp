@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "obspEntityText.h"
+#include "common/float_chars.h"
 
 namespace krellshot {
 namespace {
@@ -77,7 +78,7 @@ float ReadEntityNumber(const std::string& raw) {
     float value = 0.0f;
     const char* begin = raw.data() + first;
     const char* end = raw.data() + last;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    const auto result = common::FloatFromChars(begin, end, value);
     if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return 0.0f;
     return value;
 }

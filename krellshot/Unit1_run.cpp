@@ -372,6 +372,14 @@ private:
 public:
     // The game loop, after Start: 0 when the game ends.
     int Loop() {
+        BeginLoop(hooks_ ? hooks_->Display : viewer_->DisplayPace());
+        loop_->Run();
+        return EndLoop();
+    }
+
+    // The loop driven from outside, one frame a call (a web page's frame
+    // callback): BeginLoop, Frame until it is false, then EndLoop.
+    void BeginLoop(const scene::TDisplayPace& display) {
         if (paced_)
             game_.GLCadencer1.SetFixedStep(kPlayStep);
         else if (options_.fixedStep)
@@ -382,13 +390,19 @@ public:
         viewer_->SetActive(true);
         // Play takes steps of kPlayStep from the clock; a replay or a headless
         // run takes one step and its picture per frame.
-        scene::TPacedLoop loop(
+        loop_ = std::make_unique<scene::TPacedLoop>(
             kPlayStep, paced_,
-            {[this] { return Step(); }, [this](float blend) { Draw(blend); }, [this] { return KeepGoing(); }}, clock_);
-        loop.SetDisplay(hooks_ ? hooks_->Display : viewer_->DisplayPace());
-        loop_ = &loop;
-        loop.Run();
-        loop_ = nullptr;
+            scene::TLoopCallbacks{[this] { return Step(); }, [this](float blend) { Draw(blend); },
+                                  [this] { return KeepGoing(); }},
+            clock_);
+        loop_->SetDisplay(display);
+    }
+
+    bool Frame() { return loop_->RunFrame(); }
+
+    // 0: the game has ended.
+    int EndLoop() {
+        loop_.reset();
         if (timings_ && steps_ > 1) {
             viewer_->Screenshot();  // waits for the last frame
             timings_->laterFrames = static_cast<long long>(timings_->laterFrameSeconds.size());
@@ -407,7 +421,7 @@ private:
     const TLoopHooks* hooks_;
     scene::TLoopClock clock_;
     bool paced_;
-    const scene::TPacedLoop* loop_ = nullptr;
+    std::unique_ptr<scene::TPacedLoop> loop_;
     bool firstFrameMeasured_ = false;
     std::chrono::steady_clock::time_point firstFrameDone_;
     std::chrono::steady_clock::time_point frameStart_;
@@ -431,31 +445,83 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Start-up up to the loop: the paths, the data folder, the config file, the
+// game and its viewer. Throws with the message the player is shown.
+std::unique_ptr<TGameRun> StartRun(TRunOptions& options, TRunTimings* timings, const TLoopHooks* hooks) {
+    // Paths given on the command line are meant from where the program was started.
+    options.inputFile = Absolute(options.inputFile);
+    options.traceFile = Absolute(options.traceFile);
+    options.screenshotDir = Absolute(options.screenshotDir);
+    const common::DataFolder data =
+        common::FindDataFolder(options.dataDir.empty() ? std::string() : Absolute(options.dataDir), "krellshot");
+    const std::string& folder = data.path;
+    options.configFile = common::FindConfigFile(data, "krellshot", "config.ini");
+    auto run = std::make_unique<TGameRun>(options, timings, hooks);
+    std::error_code error;
+    fs::current_path(folder, error);
+    if (error) throw std::runtime_error("cannot enter " + folder + ": " + error.message());
+    run->Start(folder + "/");
+    return run;
+}
+
+// The one report of a failure: the message once on stderr (with its cause)
+// and in a box; exit 1.
+int ReportFailure(const std::exception& error, const TRunOptions& options) {
+    std::cerr << "krellshot: " << WithCauses(error) << "\n";
+    scene::viewer::ShowMessage("krellshot", error.what(), options.headless);
+    return common::kExitStartFailed;
+}
+
+}  // namespace
+
 int RunKrellshot(int argc, char** argv, TRunTimings* timings, const TLoopHooks* hooks) {
     TRunOptions options;
     if (const auto end = common::ReadCommandLine(argc, argv, RunCommandLine(options), options)) return *end;
-    // Start-up and play throw; this is their one catch: the message once on
-    // stderr (with its cause) and in a box, then exit 1.
+    // Start-up and play throw; this is their one catch.
     try {
-        // Paths given on the command line are meant from where the program was started.
-        options.inputFile = Absolute(options.inputFile);
-        options.traceFile = Absolute(options.traceFile);
-        options.screenshotDir = Absolute(options.screenshotDir);
-        const common::DataFolder data =
-            common::FindDataFolder(options.dataDir.empty() ? std::string() : Absolute(options.dataDir), "krellshot");
-        const std::string& folder = data.path;
-        options.configFile = common::FindConfigFile(data, "krellshot", "config.ini");
-        TGameRun run(options, timings, hooks);
-        std::error_code error;
-        fs::current_path(folder, error);
-        if (error) throw std::runtime_error("cannot enter " + folder + ": " + error.message());
-        run.Start(folder + "/");
-        return run.Loop();
+        return StartRun(options, timings, hooks)->Loop();
     } catch (const std::exception& error) {
-        std::cerr << "krellshot: " << WithCauses(error) << "\n";
-        scene::viewer::ShowMessage("krellshot", error.what(), options.headless);
-        return common::kExitStartFailed;
+        return ReportFailure(error, options);
     }
 }
+
+struct TKrellshotSession::TState {
+    TRunOptions options;
+    std::unique_ptr<TGameRun> run;
+    int exitCode = common::kExitPlayed;
+};
+
+TKrellshotSession::TKrellshotSession() : state_(std::make_unique<TState>()) {}
+
+TKrellshotSession::~TKrellshotSession() = default;
+
+std::optional<int> TKrellshotSession::Start(int argc, char** argv, const scene::TDisplayPace& display) {
+    TRunOptions& options = state_->options;
+    if (const auto end = common::ReadCommandLine(argc, argv, RunCommandLine(options), options)) return *end;
+    try {
+        state_->run = StartRun(options, nullptr, nullptr);
+        state_->run->BeginLoop(display);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        state_->run.reset();
+        return ReportFailure(error, options);
+    }
+}
+
+bool TKrellshotSession::Frame() {
+    if (!state_->run) return false;
+    try {
+        if (state_->run->Frame()) return true;
+        state_->exitCode = state_->run->EndLoop();
+    } catch (const std::exception& error) {
+        state_->exitCode = ReportFailure(error, state_->options);
+    }
+    state_->run.reset();
+    return false;
+}
+
+int TKrellshotSession::ExitCode() const { return state_->exitCode; }
 
 }  // namespace krellshot

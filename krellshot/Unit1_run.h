@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -57,5 +59,27 @@ struct TLoopHooks {
 };
 
 int RunKrellshot(int argc, char** argv, TRunTimings* timings = nullptr, const TLoopHooks* hooks = nullptr);
+
+// The program driven one frame at a time from outside (a web page's frame
+// callback) rather than by its own loop: Start reads the command line and
+// starts the game, Frame runs one frame of the same paced loop, and once
+// Frame is false ExitCode is the program's.
+class TKrellshotSession {
+public:
+    TKrellshotSession();
+    ~TKrellshotSession();
+    TKrellshotSession(const TKrellshotSession&) = delete;
+    TKrellshotSession& operator=(const TKrellshotSession&) = delete;
+
+    // Nothing when the game is playing, else the exit code it ended with
+    // (a wrong command line, --help, a failure at start-up).
+    std::optional<int> Start(int argc, char** argv, const scene::TDisplayPace& display);
+    bool Frame();
+    int ExitCode() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
 
 }  // namespace krellshot

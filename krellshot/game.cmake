@@ -27,8 +27,15 @@ add_library(krellshot_run STATIC ${CMAKE_CURRENT_LIST_DIR}/Unit1_run.cpp)
 target_link_libraries(krellshot_run PUBLIC krellshot_game PRIVATE krellshot_obsp_scene scene_viewer scene_render
                       scene_effects_render)
 
-add_executable(krellshot ${CMAKE_CURRENT_LIST_DIR}/krellshot_main.cpp)
-target_link_libraries(krellshot PRIVATE krellshot_run)
+if(EMSCRIPTEN)
+  # In a page: one frame of the paced loop per browser frame.
+  add_executable(krellshot ${CMAKE_CURRENT_LIST_DIR}/krellshot_main_web.cpp)
+  target_link_libraries(krellshot PRIVATE krellshot_run platform_sdl)
+  web_page_program(krellshot)
+else()
+  add_executable(krellshot ${CMAKE_CURRENT_LIST_DIR}/krellshot_main.cpp)
+  target_link_libraries(krellshot PRIVATE krellshot_run)
+endif()
 set_target_properties(krellshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DIST_DIR}/krellshot)
 set(krellshot_game_dir ${DIST_DIR}/krellshot)
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/float_chars.h"
+
 namespace krellshot {
 
 std::string FormatEntityNumber(double value) {
@@ -10,7 +12,7 @@ std::string FormatEntityNumber(double value) {
         return std::to_string(static_cast<long long>(value));
     }
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
+    const auto result = common::FloatToChars(buffer, buffer + sizeof buffer, static_cast<float>(value));
     return std::string(buffer, result.ptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/format_error.h"
 #include "common/key_characters.h"
+#include "common/float_chars.h"
 
 namespace rolvane {
 
@@ -54,7 +55,8 @@ std::vector<TInputEvent> ParseInputScript(std::string_view text, const std::stri
 
         TInputEvent event;
         event.Line = lineNumber;
-        const auto [rest, error] = std::from_chars(words[0].data(), words[0].data() + words[0].size(), event.Time);
+        const auto [rest, error] =
+            common::FloatFromChars(words[0].data(), words[0].data() + words[0].size(), event.Time);
         if (error != std::errc() || rest != words[0].data() + words[0].size() || !std::isfinite(event.Time) ||
             event.Time < 0.0)
             Fail(fileName, lineNumber, "bad time \"" + std::string(words[0]) + "\"");

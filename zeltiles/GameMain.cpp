@@ -86,59 +86,69 @@ void SetAfterTickHook(void (*hook)(std::uint64_t)) { Dispatcher.afterTick = hook
 void SetAssetsReady(bool ready) { Dispatcher.assetsReady = ready; }
 void ResetTickDispatcher() { Dispatcher = DispatcherState{}; }
 
-int GameMain(const RunOptions& options) {
+GameSession::GameSession(const RunOptions& options) : options_(options) {
     platform::SetGameFolder(common::FindDataFolder(options.dataDir, "zeltiles").path);
     DdutilDebugTexts = options.debug;
 
-    InputScript script;
     if (!options.inputFile.empty()) {
         std::string error;
-        if (!script.TryLoad(options.inputFile, error)) throw RunSetupError(error);
-        UseInputScript(&script);
+        if (!script_.TryLoad(options.inputFile, error)) throw RunSetupError(error);
+        UseInputScript(&script_);
     }
-    RunRecorder recorder;
     {
         std::string error;
-        if (!recorder.Open(options, error)) throw RunSetupError(error);
-    }
-    ActiveRecorder = &recorder;
-    SetAfterTickHook(RecordTick);
-    struct Detach {
-        ~Detach() {
-            ActiveRecorder = nullptr;
-            SetAfterTickHook(nullptr);
+        if (!recorder_.Open(options, error)) {
             UseInputScript(nullptr);
+            throw RunSetupError(error);
         }
-    } detach;
+    }
+    ActiveRecorder = &recorder_;
+    SetAfterTickHook(RecordTick);
+}
 
+GameSession::~GameSession() {
+    ActiveRecorder = nullptr;
+    SetAfterTickHook(nullptr);
+    UseInputScript(nullptr);
+}
+
+bool GameSession::Start() {
     MainWindow = platform::CreateMainWindow("Zelvoran", MainWindowProc);
     if (!MainWindow) QuitRequested = 1;
-    if (options.seed) {
-        SeedRandom(*options.seed);
+    if (options_.seed) {
+        SeedRandom(*options_.seed);
     } else {
         Randomize();
     }
     LoadAssets();
     SetAssetsReady(true);
-
     // Without a window no timer can ever wake the loop.
-    if (!MainWindow) return 0;
+    return MainWindow != nullptr;
+}
 
+bool GameSession::Handle(const platform::Message& message) {
+    platform::DispatchMessage(message);
+    // A player asked to end in a tick is reaped here once it has gone.
+    ReapEndedMusicPlayers();
+    if (options_.frames && message.kind == platform::MessageKind::Timer && TickNumber() >= *options_.frames &&
+        !QuitRequested) {
+        // The run ends the way a closed window ends it.
+        platform::DispatchMessage(platform::Message{MainWindow, platform::MessageKind::Destroy, 0});
+    }
+    if (QuitRequested) {
+        StopMusic();
+        FinishMusicPlayers();
+        return false;
+    }
+    return true;
+}
+
+int GameMain(const RunOptions& options) {
+    GameSession session(options);
+    if (!session.Start()) return 0;
     platform::Message message;
     while (platform::GetMessage(message)) {
-        platform::DispatchMessage(message);
-        // A player asked to end in a tick is reaped here once it has gone.
-        ReapEndedMusicPlayers();
-        if (options.frames && message.kind == platform::MessageKind::Timer && TickNumber() >= *options.frames &&
-            !QuitRequested) {
-            // The run ends the way a closed window ends it.
-            platform::DispatchMessage(platform::Message{MainWindow, platform::MessageKind::Destroy, 0});
-        }
-        if (QuitRequested) {
-            StopMusic();
-            FinishMusicPlayers();
-            return 0;
-        }
+        if (!session.Handle(message)) return 0;
     }
     return 0;
 }

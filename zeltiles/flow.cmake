@@ -7,10 +7,16 @@ target_sources(zeltiles_core PRIVATE
   ${FLOW_DIR}/SysUtilsEx.cpp
   ${FLOW_DIR}/curtain.cpp
   ${FLOW_DIR}/flow_trace.cpp
-  ${FLOW_DIR}/music_control.cpp
   ${FLOW_DIR}/screens.cpp
   ${FLOW_DIR}/statusbar.cpp)
-if(WIN32)
+if(EMSCRIPTEN)
+  # A page runs no other program: the modules play inside it.
+  target_sources(zeltiles_core PRIVATE ${FLOW_DIR}/music_control_web.cpp)
+else()
+  target_sources(zeltiles_core PRIVATE ${FLOW_DIR}/music_control.cpp)
+endif()
+if(EMSCRIPTEN)
+elseif(WIN32)
   target_sources(zeltiles_platform PRIVATE ${FLOW_DIR}/platform/child_process_windows.cpp)
 else()
   target_sources(zeltiles_platform PRIVATE ${FLOW_DIR}/platform/child_process.cpp)

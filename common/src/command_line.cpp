@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/project_version.h"
+#include "common/float_chars.h"
 
 namespace common {
 namespace {
@@ -162,7 +163,7 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, const Comm
 double SecondsUpToOne(const std::string& flag, const std::string& text) {
     double seconds = 0;
     const char* end = text.data() + text.size();
-    const auto [last, problem] = std::from_chars(text.data(), end, seconds);
+    const auto [last, problem] = FloatFromChars(text.data(), end, seconds);
     if (text.empty() || problem != std::errc() || last != end || !std::isfinite(seconds) || seconds <= 0 || seconds > 1)
         Refuse(flag, "seconds above 0 and at most 1", text);
     return seconds;

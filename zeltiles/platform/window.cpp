@@ -10,6 +10,9 @@
 #include "platform/keyboard.h"
 #include "platform/sdl_presenter.h"
 #include "platform_sdl/display_toggle.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform_sdl/web_page.h"
+#endif
 
 namespace platform {
 
@@ -80,21 +83,30 @@ bool GetHeadlessMessage(Message& message) {
     return true;
 }
 
+// The events waiting, then the timer when it is due; never waits.
+bool PeekSdlMessage(Message& message) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (TranslateEvent(event, message)) return true;
+    }
+    Window* window = State().window.get();
+    if (!window) return false;
+    const std::uint64_t now = SDL_GetTicks64();
+    if (!TimerDue(*window, now)) return false;
+    ScheduleNextTick(*window, now);
+    message = TimerMessage(*window);
+    return true;
+}
+
 bool GetSdlMessage(Message& message) {
     auto& state = State();
     for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (TranslateEvent(event, message)) return true;
-        }
+        if (PeekSdlMessage(message)) return true;
         Window* window = state.window.get();
         if (!window) return false;
+        SDL_Event event;
         const std::uint64_t now = SDL_GetTicks64();
-        if (TimerDue(*window, now)) {
-            ScheduleNextTick(*window, now);
-            message = TimerMessage(*window);
-            return true;
-        }
+        if (TimerDue(*window, now)) continue;  // fell due since the look above
         const int waitMs = window->timerRunning ? static_cast<int>(window->nextTickMs - now) : 100;
         if (SDL_WaitEventTimeout(&event, waitMs) && TranslateEvent(event, message)) return true;
     }
@@ -162,6 +174,8 @@ void KillTimer(WindowHandle window, unsigned id) {
 
 bool GetMessage(Message& message) { return IsHeadless() ? GetHeadlessMessage(message) : GetSdlMessage(message); }
 
+bool PeekMessage(Message& message) { return IsHeadless() ? GetHeadlessMessage(message) : PeekSdlMessage(message); }
+
 std::intptr_t DispatchMessage(const Message& message) {
     if (!message.window || !message.window->procedure) return 0;
     return message.window->procedure(message.window, message.kind, message.param);
@@ -178,8 +192,14 @@ void ShowErrorBox(WindowHandle owner, const std::string& text, const std::string
         if (state.window && state.window->timerRunning && GetHeadlessMessage(message)) DispatchMessage(message);
         return;
     }
+#if defined(__EMSCRIPTEN__)
+    // A page's box must not stop the browser: the page shows the text.
+    (void)owner;
+    platform_sdl::ShowPageMessage(caption, text);
+#else
     SDL_Window* parent = owner ? PresenterWindow() : nullptr;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), parent);
+#endif
 }
 
 std::uint64_t NowMs() { return IsHeadless() ? State().virtualMs : SDL_GetTicks64(); }

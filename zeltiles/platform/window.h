@@ -50,6 +50,10 @@ void KillTimer(WindowHandle window, unsigned id);
 
 // Waits for the next message; false when none can ever come.
 bool GetMessage(Message& message);
+// The next message when one is there now (an event, or the timer being due);
+// false without waiting otherwise. A loop driven from outside (a browser's
+// frames) calls it until it is false.
+bool PeekMessage(Message& message);
 std::intptr_t DispatchMessage(const Message& message);
 
 // A modal error box with the given caption and text. Like the system's

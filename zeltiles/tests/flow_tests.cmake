@@ -2,9 +2,10 @@
 set(FLOW_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(FLOW_TLMAKE_DIR ${CMAKE_SOURCE_DIR}/tools/tlmake)
 
-# The music player tests start POSIX shell scripts as fake players.
+# The music player tests start POSIX shell scripts as fake players (a web
+# page starts no programs).
 set(FLOW_MUSIC_TEST ${FLOW_TESTS_DIR}/flow_music_test.cpp)
-if(WIN32)
+if(WIN32 OR EMSCRIPTEN)
   set(FLOW_MUSIC_TEST)
 endif()
 add_project_test(flow_tests

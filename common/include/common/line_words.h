@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/source_error.h"
+#include "common/float_chars.h"
 
 namespace common {
 
@@ -52,7 +53,7 @@ template <typename Number>
 std::optional<Number> ParseNumber(std::string_view word) {
     word = detail::WithoutPlus(word);
     Number value{};
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, error] = FloatFromChars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -212,7 +211,13 @@ std::vector<int> WeldedVertices(const TMeshObject& mesh) {
         if (target.Vertices.size() >= count) frames.push_back(&target.Vertices);
     // Keyed by bit patterns: a NaN read from a file still orders strictly;
     // adding zero makes -0 and +0 the same place.
-    auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value + 0.0f); };
+    // (memcpy, not std::bit_cast, which the web's C++ library lacks.)
+    auto bits = [](float value) {
+        value += 0.0f;
+        std::uint32_t pattern = 0;
+        std::memcpy(&pattern, &value, sizeof pattern);
+        return pattern;
+    };
     std::map<std::vector<std::uint32_t>, int> welded;
     std::vector<int> weldOf(count);
     std::vector<std::uint32_t> key;

@@ -21,6 +21,33 @@ TimerRegistry& Registry() {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// A web page has no threads: the timer is due once its interval has passed
+// on the clock since it was switched on or last due, seen when dispatching.
+TAsyncTimer::TAsyncTimer() { Registry().async.push_back(this); }
+
+TAsyncTimer::~TAsyncTimer() { std::erase(Registry().async, this); }
+
+void TAsyncTimer::SetInterval(int milliseconds) { interval_ = std::max(1, milliseconds); }
+
+void TAsyncTimer::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    due_ = false;
+    since_ = std::chrono::steady_clock::now();
+}
+
+void TAsyncTimer::ThreadMain() {}
+
+void TAsyncTimer::DispatchIfDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!enabled_ || now - since_ < std::chrono::milliseconds(interval_.load())) return;
+    since_ = now;
+    if (OnTimer) {
+        const TNotifyEvent handler = OnTimer;
+        handler(this);
+    }
+}
+#else
 TAsyncTimer::TAsyncTimer() {
     Registry().async.push_back(this);
     thread_ = std::thread([this] { ThreadMain(); });
@@ -73,6 +100,7 @@ void TAsyncTimer::DispatchIfDue() {
         handler(this);
     }
 }
+#endif
 
 TTimer::TTimer() { Registry().plain.push_back(this); }
 TTimer::~TTimer() { std::erase(Registry().plain, this); }

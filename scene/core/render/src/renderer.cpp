@@ -64,6 +64,11 @@ Renderer::Impl::~Impl() {
 }
 
 void Renderer::Impl::EndFrame() {
+#if defined(__EMSCRIPTEN__)
+    // WebGL waits on no fence (its longest wait is none), and the browser
+    // paces the frames itself.
+    return;
+#endif
     if (previousFrame) {
         constexpr GLuint64 kPatienceNs = 1'000'000'000;  // then go on regardless
         glClientWaitSync(previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kPatienceNs);

@@ -13,6 +13,15 @@ namespace scene::render {
 
 namespace {
 
+// OpenGL ES 3.0 takes RGBA pixels only into an RGBA texture: a texture
+// without alpha is uploaded there with its alpha made opaque, which samples
+// as the RGB texture does.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kOpaqueAsRgba = true;
+#else
+constexpr bool kOpaqueAsRgba = false;
+#endif
+
 bool IsMipmapped(TGLMinFilter filter) { return filter >= miNearestMipmapNearest; }
 
 GLenum MinFilterOf(TGLMinFilter filter) {
@@ -54,6 +63,7 @@ void Renderer::Impl::Upload(GLuint id, const TGLTexture& texture, const Image& i
             x = std::pow(std::clamp(x, 0.0, 1.0), 1.0 / texture.ImageGamma);
         table[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0, 1.0) * 255.0));
     }
+    const bool withoutAlpha = texture.TextureFormat == tfRGB || texture.TextureFormat == tfRGB16;
     const bool identity = texture.ImageBrightness == 1.0f && texture.ImageGamma == 1.0f;
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* src = image.pixels.data() + static_cast<std::size_t>(image.height - 1 - y) * row;
@@ -63,12 +73,12 @@ void Renderer::Impl::Upload(GLuint id, const TGLTexture& texture, const Image& i
             for (std::size_t i = 0; i < row; i += 4)
                 for (int c = 0; c < 3; ++c)
                     dst[i + static_cast<std::size_t>(c)] = table[dst[i + static_cast<std::size_t>(c)]];
-        if (texture.ImageAlpha == tiaOpaque)
+        if (texture.ImageAlpha == tiaOpaque || (kOpaqueAsRgba && withoutAlpha))
             for (std::size_t i = 3; i < row; i += 4) dst[i] = 255;
     }
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum internal = texture.TextureFormat == tfRGB || texture.TextureFormat == tfRGB16 ? GL_RGB8 : GL_RGBA8;
+    const GLenum internal = withoutAlpha && !kOpaqueAsRgba ? GL_RGB8 : GL_RGBA8;
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, pixels.data());
     if (IsMipmapped(texture.MinFilter)) glGenerateMipmap(GL_TEXTURE_2D);

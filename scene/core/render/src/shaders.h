@@ -9,6 +9,8 @@
 // interpolated value costs every fragment.
 #include <string>
 
+#include "scene/render/glsl_version.h"
+
 namespace scene::render {
 
 inline constexpr int kMaxLights = 8;
@@ -128,7 +130,7 @@ void main() {
 
 // The #version line and the defines of one variant.
 inline std::string ShaderPrelude(int features) {
-    std::string prelude = "#version 330 core\n";
+    std::string prelude = kGlslVersion;
     if (features & kFeatureLit) prelude += "#define LIT 1\n";
     if (features & kFeatureTextured) prelude += "#define TEXTURED 1\n";
     if ((features & kFeatureTextured) && (features & kFeatureReplace)) prelude += "#define REPLACE 1\n";

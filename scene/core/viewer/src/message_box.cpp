@@ -8,6 +8,9 @@
 #include <SDL.h>
 
 #include "platform_sdl/display_toggle.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform_sdl/web_page.h"
+#endif
 #include "scene/render/text_picture.h"
 #include "scene/viewer/viewer.h"
 
@@ -121,6 +124,14 @@ private:
 }  // namespace
 
 void ShowMessage(const std::string& caption, const std::string& text, bool headless) {
+#if defined(__EMSCRIPTEN__)
+    // A page's box must not stop the browser: the page shows the text.
+    if (!headless) {
+        std::printf("%s: %s\n", caption.c_str(), text.c_str());
+        platform_sdl::ShowPageMessage(caption, text);
+        return;
+    }
+#endif
     if (!headless && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) == 0)
         return;
     std::printf("%s: %s\n", caption.c_str(), text.c_str());
@@ -128,6 +139,12 @@ void ShowMessage(const std::string& caption, const std::string& text, bool headl
 }
 
 void ShowMessage(TGLViewer& viewer, const std::string& caption, const std::string& text) {
+#if defined(__EMSCRIPTEN__)
+    // No modal loop in a page (it would stop the browser): the page shows
+    // the box's text over the game.
+    ShowMessage(caption, text, !viewer.HasWindow());
+    return;
+#endif
     if (!viewer.HasWindow()) {
         ShowMessage(caption, text, true);
         return;

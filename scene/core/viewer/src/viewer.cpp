@@ -62,6 +62,8 @@ struct TGLViewer::Impl {
     double aimCarry = 0.0;  // the fraction of a pixel not yet reported
     // The window's place and size before it last went full screen.
     std::optional<SDL_Rect> windowedPlace;
+    // In a page: the game holds the pointer (hidden, locked).
+    bool pointerHeld = false;
 
     ~Impl() {
         // GL objects go while their context is current.
@@ -143,9 +145,16 @@ TGLViewer::TGLViewer(TViewerMode mode, int width, int height, const std::string&
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // Play goes on with the keyboard and mouse alone when pads cannot be used.
         if (!StartGamepads()) SDL_LogWarn(SDL_LOG_CATEGORY_INPUT, "no game controllers: %s", SDL_GetError());
+#if defined(__EMSCRIPTEN__)
+        // WebGL 2, which is OpenGL ES 3.0.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -216,6 +225,15 @@ bool TGLViewer::ProcessEvents() {
                 const SDL_Keycode key = event.key.keysym.sym;
                 if (platform_sdl::EnterHeldByToggle() && (key == SDLK_RETURN || key == SDLK_KP_ENTER))
                     break;  // a repeat of the chord
+#if defined(__EMSCRIPTEN__)
+                // The browser's Escape frees a held pointer: in a page that
+                // Escape lets the pointer go as a lost focus does, and only
+                // the next one reaches the game.
+                if (key == SDLK_ESCAPE && impl_->pointerHeld) {
+                    if (OnFocusChange) OnFocusChange(false);
+                    break;
+                }
+#endif
                 if (OnKeyPress && key >= 0 && key < 128) OnKeyPress(static_cast<char>(key));
                 break;
             }
@@ -355,7 +373,15 @@ void TGLViewer::WindowToPicture(int windowX, int windowY, int& x, int& y) const 
 formats::Image TGLViewer::Screenshot() { return impl_->target->ReadPixels(); }
 
 void TGLViewer::SetCursorVisible(bool visible) {
-    if (impl_->window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (!impl_->window) return;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+#if defined(__EMSCRIPTEN__)
+    // A page holds the pointer only through the browser's pointer lock
+    // (SDL's relative mode, taken on the next click); the moves still come
+    // as positions in the window, from where the game last placed it.
+    impl_->pointerHeld = !visible;
+    SDL_SetRelativeMouseMode(visible ? SDL_FALSE : SDL_TRUE);
+#endif
 }
 
 void TGLViewer::SetCursorPosition(int x, int y) {

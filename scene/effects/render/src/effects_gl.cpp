@@ -6,19 +6,29 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "scene/render/glsl_version.h"
+
 namespace scene::effects {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec2 aTexCoord;
 layout(location = 2) in vec4 aColour;
 uniform mat4 uViewProjection;
 out vec2 vTexCoord;
 out vec4 vColour;
+#ifdef GL_ES
+uniform bool uClampDepth;
+#endif
 void main() {
     gl_Position = uViewProjection * aPosition;
+#ifdef GL_ES
+    // ES 3.0 has no depth clamp: a far end at infinity is pulled onto the
+    // far plane here rather than clipped away.
+    if (uClampDepth) gl_Position.z = min(gl_Position.z, gl_Position.w);
+#endif
     vTexCoord = aTexCoord;
     vColour = aColour;
 }
@@ -26,7 +36,7 @@ void main() {
 
 // Two variants rather than a uniform switch: a software rasteriser runs
 // the texture lookup of a switch for every fragment, taken or not.
-const char* kPlainFragmentShader = R"(#version 330 core
+const char* kPlainFragmentShader = R"(
 in vec4 vColour;
 out vec4 fragColour;
 void main() {
@@ -34,7 +44,7 @@ void main() {
 }
 )";
 
-const char* kTexturedFragmentShader = R"(#version 330 core
+const char* kTexturedFragmentShader = R"(
 in vec2 vTexCoord;
 in vec4 vColour;
 uniform sampler2D uTexture;
@@ -47,11 +57,15 @@ void main() {
 // Keeps the textures of the latest few picture versions.
 constexpr std::size_t kMaxTextures = 16;
 
+std::string WithVersion(const char* body) { return std::string(render::kGlslVersion) + body; }
+
 }  // namespace
 
 EffectsGl::EffectsGl()
-    : plain_(kVertexShader, kPlainFragmentShader), textured_(kVertexShader, kTexturedFragmentShader) {
+    : plain_(WithVersion(kVertexShader).c_str(), WithVersion(kPlainFragmentShader).c_str()),
+      textured_(WithVersion(kVertexShader).c_str(), WithVersion(kTexturedFragmentShader).c_str()) {
     plainViewProjection_ = plain_.Uniform("uViewProjection");
+    plainClampDepth_ = plain_.Uniform("uClampDepth");
     texturedViewProjection_ = textured_.Uniform("uViewProjection");
     glUseProgram(textured_.Id());
     glUniform1i(textured_.Uniform("uTexture"), 0);
@@ -92,6 +106,19 @@ void EffectsGl::Use(const TMatrix& viewProjection, GLuint texture) {
                        glm::value_ptr(viewProjection));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void EffectsGl::ClampDepth(bool on) {
+#ifdef GL_DEPTH_CLAMP
+    if (on) {
+        glEnable(GL_DEPTH_CLAMP);
+    } else {
+        glDisable(GL_DEPTH_CLAMP);
+    }
+#else
+    glUseProgram(plain_.Id());
+    glUniform1i(plainClampDepth_, on ? 1 : 0);
+#endif
 }
 
 void EffectsGl::Draw(std::span<const EffectVertex> vertices) {

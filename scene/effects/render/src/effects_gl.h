@@ -34,12 +34,16 @@ public:
     // Texture 0: plain vertex colours.
     void Use(const TMatrix& viewProjection, GLuint texture);
     void Draw(std::span<const EffectVertex> vertices);
+    // Depth clamping for the plain drawing (volume ends at infinity): the
+    // GL's own on the desktop, done in the vertex shader where the GL has
+    // none (OpenGL ES 3.0).
+    void ClampDepth(bool on);
     // A texture for a picture version, uploaded once.
     GLuint Texture(std::uint64_t version, int width, int height, const std::uint8_t* rgba);
 
 private:
     render::GlProgram plain_, textured_;
-    GLint plainViewProjection_ = -1, texturedViewProjection_ = -1;
+    GLint plainViewProjection_ = -1, texturedViewProjection_ = -1, plainClampDepth_ = -1;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     struct CachedTexture {

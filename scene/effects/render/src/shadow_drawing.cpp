@@ -159,15 +159,15 @@ void DrawShadowVolume(TGLBaseSceneObject& object, const TMatrix& world, render::
         glDepthMask(GL_FALSE);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glEnable(GL_DEPTH_CLAMP);  // the far ends may lie at infinity
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glStencilFunc(GL_ALWAYS, 0, 0xFF);
         glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
         glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+        gl->ClampDepth(true);  // the far ends may lie at infinity
         gl->Use(viewProjection, 0);
         gl->Draw(triangles);
-        glDisable(GL_DEPTH_CLAMP);
+        gl->ClampDepth(false);
         // Darken what lies inside.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilFunc(GL_NOTEQUAL, 0, 0xFF);

@@ -40,6 +40,8 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     std::thread thread_;
+    // Where there are no threads (a web page): when the interval began.
+    std::chrono::steady_clock::time_point since_{};
 };
 
 class TTimer {
