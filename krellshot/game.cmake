@@ -28,7 +28,7 @@ target_link_libraries(krellshot_run PUBLIC krellshot_game PRIVATE krellshot_obsp
                       scene_effects_render)
 
 add_executable(krellshot ${CMAKE_CURRENT_LIST_DIR}/krellshot_main.cpp)
-target_link_libraries(krellshot PRIVATE krellshot_run)
+target_link_libraries(krellshot PRIVATE krellshot_run platform_sdl)
 set_target_properties(krellshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DIST_DIR}/krellshot)
 set(krellshot_game_dir ${DIST_DIR}/krellshot)
 

@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/sdl_presenter.h"
 #include "platform_sdl/display_toggle.h"
+#include "platform_sdl/message_box.h"
 
 namespace platform {
 
@@ -179,7 +180,7 @@ void ShowErrorBox(WindowHandle owner, const std::string& text, const std::string
         return;
     }
     SDL_Window* parent = owner ? PresenterWindow() : nullptr;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), parent);
+    platform_sdl::ShowMessageBox(parent, platform_sdl::TMessageBoxKind::Error, caption, text);
 }
 
 std::uint64_t NowMs() { return IsHeadless() ? State().virtualMs : SDL_GetTicks64(); }

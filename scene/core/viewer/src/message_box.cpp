@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "platform_sdl/display_toggle.h"
+#include "platform_sdl/message_box.h"
 #include "scene/render/text_picture.h"
 #include "scene/viewer/viewer.h"
 
@@ -121,7 +122,7 @@ private:
 }  // namespace
 
 void ShowMessage(const std::string& caption, const std::string& text, bool headless) {
-    if (!headless && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) == 0)
+    if (!headless && platform_sdl::ShowMessageBox(nullptr, platform_sdl::TMessageBoxKind::Information, caption, text))
         return;
     std::printf("%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stdout);

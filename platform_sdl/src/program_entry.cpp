@@ -1,0 +1,133 @@
+#include "platform_sdl/program_entry.h"
+
+#include <atomic>
+
+#include "platform_sdl/message_box.h"
+
+#if defined(_WIN32)
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <io.h>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+namespace platform_sdl {
+namespace {
+
+std::atomic<bool> g_failureShown{false};
+
+#if defined(_WIN32)
+bool HasHandle(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+#endif
+
+}  // namespace
+
+void NoteFailureShown() { g_failureShown = true; }
+
+#if defined(_WIN32)
+
+// What the program writes on stderr, kept for the box and still passed on
+// to where stderr went before (a file, a pipe), through a pipe read by a
+// thread of its own.
+struct TProgramEntry::TCapture {
+    int earlier = -1;  // the stderr before, or -1 when there was none
+    int reading = -1;
+    std::thread reader;
+    std::mutex lock;
+    std::string text;
+
+    bool Start() {
+        int ends[2];
+        if (_pipe(ends, 4096, _O_BINARY | _O_NOINHERIT) != 0) return false;
+        std::fflush(stderr);
+        earlier = _dup(2);
+        if (_dup2(ends[1], 2) != 0) {
+            _close(ends[0]);
+            _close(ends[1]);
+            if (earlier >= 0) _close(earlier);
+            earlier = -1;
+            return false;
+        }
+        _close(ends[1]);
+        reading = ends[0];
+        reader = std::thread([this] {
+            char chunk[1024];
+            for (;;) {
+                const int count = _read(reading, chunk, sizeof chunk);
+                if (count <= 0) return;
+                if (earlier >= 0) _write(earlier, chunk, static_cast<unsigned>(count));
+                const std::lock_guard<std::mutex> guard(lock);
+                text.append(chunk, static_cast<std::size_t>(count));
+            }
+        });
+        return true;
+    }
+
+    // Puts stderr back and returns everything written to it.
+    std::string Stop() {
+        std::cerr.flush();
+        std::fflush(stderr);
+        if (earlier >= 0) {
+            _dup2(earlier, 2);
+            _close(earlier);
+            earlier = -1;
+        } else {
+            _close(2);
+        }
+        if (reader.joinable()) reader.join();
+        _close(reading);
+        return text;
+    }
+};
+
+TProgramEntry::TProgramEntry(int argc, char** argv, std::string caption)
+    : arguments_(argc, argv), caption_(std::move(caption)) {
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        // A handle the parent gave (a file, a pipe) stays; one missing is the console.
+        if (!HasHandle(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
+        if (!HasHandle(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+        return;
+    }
+    capture_ = std::make_unique<TCapture>();
+    if (!capture_->Start()) capture_.reset();
+}
+
+TProgramEntry::~TProgramEntry() {
+    if (capture_) capture_->Stop();
+}
+
+int TProgramEntry::Finish(int code) {
+    if (!capture_) return code;
+    std::string text = capture_->Stop();
+    capture_.reset();
+    if (code != 0 && !g_failureShown) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.empty()) text = caption_ + " ended with exit code " + std::to_string(code) + ".";
+        ShowMessageBox(nullptr, TMessageBoxKind::Error, caption_, text);
+    }
+    return code;
+}
+
+#else
+
+struct TProgramEntry::TCapture {};
+
+TProgramEntry::TProgramEntry(int argc, char** argv, std::string caption)
+    : arguments_(argc, argv), caption_(std::move(caption)) {}
+
+TProgramEntry::~TProgramEntry() = default;
+
+int TProgramEntry::Finish(int code) { return code; }
+
+#endif
+
+}  // namespace platform_sdl
