@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -91,6 +92,11 @@ struct TProgramEntry::TCapture {
 
 TProgramEntry::TProgramEntry(int argc, char** argv, std::string caption)
     : arguments_(argc, argv), caption_(std::move(caption)) {
+    // The manifest makes the program aware of each display's scale: SDL then
+    // sizes windows by it and the games fill the larger drawing surface, as
+    // they do a larger window, instead of Windows stretching a small picture.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
         // A handle the parent gave (a file, a pipe) stays; one missing is the console.
         if (!HasHandle(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
