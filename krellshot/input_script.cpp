@@ -6,7 +6,6 @@
 #include "common/file_bytes.h"
 #include "common/format_error.h"
 #include "common/key_characters.h"
-#include "common/unicode_path.h"
 
 namespace krellshot {
 namespace {
@@ -72,7 +71,7 @@ std::vector<TInputEvent> ParseInputScript(const std::string& text, const std::st
 
 std::vector<TInputEvent> ReadInputScript(const std::string& path) {
     const auto text = common::ReadFileText(path);
-    if (!text) throw common::MissingFileError(common::ShownPath(path), "cannot read the input script");
+    if (!text) throw common::MissingFileError(path, "cannot read the input script");
     return ParseInputScript(*text, path);
 }
 

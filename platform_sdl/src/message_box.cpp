@@ -59,6 +59,57 @@ HWND WindowOf(SDL_Window* window) {
     return SDL_GetWindowWMInfo(window, &info) ? info.info.win.window : nullptr;
 }
 
+#else
+
+struct TBoxKeysDown {
+    bool enter = false;
+    bool escape = false;
+};
+
+// The keyboard as the X server has it: SDL knows only the keys its windows
+// were told of, and a box may appear before the game's window had the focus.
+// libX11 is SDL's own dependency, loaded as SDL loads it.
+bool BoxKeysDownOnX11(TBoxKeysDown& down) {
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return false;
+    using TOpen = void* (*)(const char*);
+    using TQuery = int (*)(void*, char*);
+    using TKeycode = unsigned char (*)(void*, unsigned long);
+    using TClose = int (*)(void*);
+    const auto open = reinterpret_cast<TOpen>(SDL_LoadFunction(x11, "XOpenDisplay"));
+    const auto query = reinterpret_cast<TQuery>(SDL_LoadFunction(x11, "XQueryKeymap"));
+    const auto keycode = reinterpret_cast<TKeycode>(SDL_LoadFunction(x11, "XKeysymToKeycode"));
+    const auto close = reinterpret_cast<TClose>(SDL_LoadFunction(x11, "XCloseDisplay"));
+    void* display = open && query && keycode && close ? open(nullptr) : nullptr;
+    if (display) {
+        char keys[32] = {};
+        query(display, keys);
+        const auto isDown = [&](unsigned long symbol) {
+            const unsigned code = keycode(display, symbol);
+            return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+        };
+        constexpr unsigned long kReturn = 0xFF0D, kKeypadEnter = 0xFF8D, kEscape = 0xFF1B;
+        down.enter = isDown(kReturn) || isDown(kKeypadEnter);
+        down.escape = isDown(kEscape);
+        close(display);
+    }
+    SDL_UnloadObject(x11);
+    return display != nullptr;
+}
+
+TBoxKeysDown BoxKeysDown() {
+    TBoxKeysDown down;
+    if (BoxKeysDownOnX11(down)) return down;
+    // Elsewhere SDL's keyboard state, once its video has started.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_PumpEvents();
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        down.enter = keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER];
+        down.escape = keys[SDL_SCANCODE_ESCAPE];
+    }
+    return down;
+}
+
 #endif
 
 }  // namespace
@@ -83,11 +134,8 @@ bool ShowMessageBox(SDL_Window* owner, TMessageBoxKind kind, const std::string& 
     g_filter = nullptr;
     return pressed != 0;
 #else
-    // SDL's keyboard state is known once its video has started.
-    const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardState(nullptr) : nullptr;
-    const bool enterHeld = keys && (keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER]);
-    const bool escapeHeld = keys && keys[SDL_SCANCODE_ESCAPE];
-    const SDL_MessageBoxButtonData button{BoxButtonKeys(enterHeld, escapeHeld), 0, "OK"};
+    const TBoxKeysDown down = BoxKeysDown();
+    const SDL_MessageBoxButtonData button{BoxButtonKeys(down.enter, down.escape), 0, "OK"};
     const SDL_MessageBoxData box{kind == TMessageBoxKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
                                  owner,
                                  caption.c_str(),

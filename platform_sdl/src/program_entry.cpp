@@ -97,7 +97,9 @@ TProgramEntry::TProgramEntry(int argc, char** argv, std::string caption)
     // they do a larger window, instead of Windows stretching a small picture.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    // A program already attached to a console (denied) was given its
+    // parent's console when it started: it was started from that console too.
+    if (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED) {
         // A handle the parent gave (a file, a pipe) stays; one missing is the console.
         if (!HasHandle(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
         if (!HasHandle(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);

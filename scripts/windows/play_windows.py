@@ -37,7 +37,7 @@ import zipfile
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "test_support"))
-from window_harness import XDOTOOL, Display, Failure  # noqa: E402
+from window_harness import XDOTOOL, Display, Failure, poll_until  # noqa: E402
 
 # Numbers in the 3D games' traces (positions in world units, speeds, angles)
 # may differ by this much between the two C runtimes' maths.
@@ -326,7 +326,8 @@ def check_zip(native, windows, outdir, source, game, zip_path):
     loaded = LOADED.findall(log)
     if not loaded:
         problems.append("no DLL loads were reported (WINEDEBUG=+loaddll)")
-    inside = "z:" + game_folder.replace("/", "\\").lower()
+    # Wine's log writes a letter beyond ASCII as a backslash and four hex digits.
+    inside = "z:" + "".join(c if ord(c) < 128 else f"\\{ord(c):04x}" for c in game_folder.replace("/", "\\")).lower()
     loaded = [(path.replace("\\\\", "\\"), kind) for path, kind in loaded]  # the log escapes backslashes
     for path, kind in loaded:
         if kind == "native" and not path.lower().startswith(inside):
@@ -369,22 +370,50 @@ def press_box_button(display, windows, game, caption):
     return game.wait_exit(120)
 
 
-def box_case(display, windows, outdir, name, command, folder, caption, expected_text, expected_code):
+def box_case(display, windows, outdir, name, command, folder, caption, expected_text, expected_code,
+             in_window=False):
     """One failure under Wine: the box it shows, its text and the exit code
-    once its button is pressed. The problems found."""
+    once its button is pressed (a real Return), and no second box at the
+    exit. in_window: the game draws the box in its own window (rolvane's
+    form) and prints it as "caption: text". The problems found."""
     game = display.start_game(command, cwd=folder, output_dir=os.path.join(outdir, name))
-    lines = wait_box(display, windows, game, caption)
     problems = []
-    text = "\n".join(line[len("text: "):] for line in lines if line.startswith("text: "))
+    if in_window:
+        game.wait_output(f"{caption}: ", timeout=120)
+        with open(game.stdout_path, encoding="utf-8", errors="replace") as f:
+            text = f.read().strip()
+        game.wait_window()
+        display.xdo("key", "--delay", "0", "Return")
+    else:
+        lines = wait_box(display, windows, game, caption)
+        text = "\n".join(line[len("text: "):] for line in lines if line.startswith("text: "))
+        if lines.count(f"box: {caption}") != 1:
+            problems.append(f"{name}: {lines.count(f'box: {caption}')} boxes at once")
+        window = subprocess.run([XDOTOOL, "search", "--onlyvisible", "--name", f"^{re.escape(caption)}$"],
+                                env=display.env, capture_output=True, text=True, timeout=60).stdout.split()[0]
+        display.xdo("windowfocus", "--sync", window)
+        display.xdo("key", "--delay", "0", "Return")
+        poll_until(f"the box closed by Return ({name})",
+                   lambda: not game.running() or read_box(display, windows, caption) is None, 120)
+
+    # The message is shown once: no box of the program's own at its exit.
+    program = os.path.basename(command[1])[:-len(".exe")]
+
+    def ended_or_box():
+        if not game.running():
+            return "ended"
+        return "box" if read_box(display, windows, program) is not None else None
+
+    if poll_until(f"the end of the game after its box ({name})", ended_or_box, 120) == "box":
+        problems.append(f"{name}: a second box at the exit")
+        return problems
+    code = game.wait_exit(120)
     if expected_text not in text:
         problems.append(f"{name}: the box says {text!r}, not {expected_text!r}")
-    if "/" in text and expected_text.startswith("Runtime"):
-        problems.append(f"{name}: the box's path has a '/' in it: {text!r}")
-    code = press_box_button(display, windows, game, caption)
+    if "\\" in expected_text and "/" in text:
+        problems.append(f"{name}: the box names a path with '/': {text!r}")
     if code != expected_code:
         problems.append(f"{name}: exit code {code} after the box, not {expected_code}")
-    if lines.count(f"box: {caption}") != 1:
-        problems.append(f"{name}: {lines.count(f'box: {caption}')} boxes at once")
     print(f"  {name}: {text!r}, exit {code}")
     return problems
 
@@ -408,44 +437,43 @@ def check_boxes(native, windows, outdir, source, game):
     missing_data_box = {
         "zeltiles": ("Error", 'Runtime error 2 reading "levels\\logo.tl": File not found', 2),
         "krellshot": ("krellshot", "File not found", EXIT_START_FAILED),
-        "rolvane": ("rolvane", "Models\\tumbrix.md3", EXIT_START_FAILED),
+        "rolvane": ("Приключения Tumbrix", "Could not open file: TumbrixM.jpg", EXIT_START_FAILED),
     }[game]
     with Display() as display:
         problems += box_case(display, windows, outdir, "wrong command line", [WINE, exe, "--bogus"], folder, game,
                              'unknown flag "--bogus"', EXIT_USAGE)
         caption, text, code = missing_data_box
         problems += box_case(display, windows, outdir, "missing data folder",
-                             [WINE, os.path.join(alone, exe_name(game)), "--window"], alone, caption, text, code)
+                             [WINE, os.path.join(alone, exe_name(game)), "--window"], alone, caption, text, code,
+                             in_window=game == "rolvane")
     if game == "zeltiles":
         problems += check_held_space(windows, outdir, folder)
     else:
-        marker = {"krellshot": "maps/newmap.obsp", "rolvane": "Models/r_noball.md3"}[game]
+        # The map, and the ball's model: the message names it with '\\' alone.
+        marker, caption, text = {"krellshot": ("maps/newmap.obsp", "krellshot", "maps\\newmap.obsp"),
+                                 "rolvane": ("Models/tumbrix.md3", "Приключения Tumbrix",
+                                             "Models\\tumbrix.md3")}[game]
         damaged = os.path.join(outdir, UNICODE_FOLDER, game)
-        if os.path.exists(os.path.join(folder, marker)):
-            copy_without(folder, damaged, marker)
-            with Display() as display:
-                problems += box_case(display, windows, outdir, "missing level file",
-                                     [WINE, os.path.join(damaged, exe_name(game)), "--window"], damaged, game,
-                                     os.path.basename(marker), EXIT_START_FAILED)
-        else:
-            problems.append(f"{marker} is not in {folder}: no missing level file to try")
+        copy_without(folder, damaged, marker)
+        with Display() as display:
+            box_problems = box_case(display, windows, outdir, "missing level file",
+                                    [WINE, os.path.join(damaged, exe_name(game)), "--window"], damaged, caption,
+                                    text, EXIT_START_FAILED, in_window=game == "rolvane")
+        problems += box_problems
     return problems, "every box read"
 
 
 def check_held_space(windows, outdir, folder):
-    """Space held on the title screen with levels/level1.tl missing: the box
-    appears while Space is down and stays when it is let go; a fresh press
-    and release of Space presses its button."""
+    """Space held as the game starts with levels/level1.tl missing: the box
+    appears while Space is down (its repeats reach the box) and stays when
+    Space is let go; a fresh press and release of Space presses its button."""
     damaged = os.path.join(outdir, UNICODE_FOLDER, "zeltiles")
     copy_without(folder, damaged, "levels/level1.tl")
-    trace = os.path.join(outdir, "held space", "trace.jsonl")
     problems = []
     with Display() as display:
-        game = display.start_game([WINE, os.path.join(damaged, "zeltiles.exe"), "--window", "--trace", trace],
-                                  trace=trace, cwd=damaged)
-        game.wait_window()
-        game.wait_for("title screen", lambda: game.lines and number(game.lines[-1], "ScreenState") == 1)
         display.xdo("keydown", "--delay", "0", "space")
+        game = display.start_game([WINE, os.path.join(damaged, "zeltiles.exe"), "--window"], cwd=damaged,
+                                  output_dir=os.path.join(outdir, "held space"))
         lines = wait_box(display, windows, game, "Error")
         if "button: OK released" not in lines:
             problems.append(f"the Space held as the box appeared pressed its button: {lines}")
@@ -600,22 +628,29 @@ def check_console(native, windows, outdir, source, game):
     """From a console (cmd.exe) the game writes there and shows no box."""
     folder = os.path.join(windows, game)
     problems = []
-    for flags, expected, code in [(["--help"], "usage: " + game, 0),
-                                  (["--version"], game + " ", 0),
-                                  (["--bogus"], 'unknown flag "--bogus"', EXIT_USAGE)]:
+    for flags, expected in [(["--help"], "usage: " + game), (["--version"], game + " "),
+                            (["--bogus"], 'unknown flag "--bogus"')]:
         with Display() as display:
-            out = os.path.join(outdir, flags[0].strip("-"))
-            run = display.start_game([WINE, "cmd", "/c", exe_name(game), *flags, "& exit !ERRORLEVEL!"],
-                                     cwd=folder, output_dir=out)
-            exit_code = run.wait_exit(120)
+            run = display.start_game([WINE, "cmd", "/c", exe_name(game), *flags], cwd=folder,
+                                     output_dir=os.path.join(outdir, flags[0].strip("-")))
+
+            def ended_or_box():
+                if not run.running():
+                    return "ended"
+                return "box" if read_box(display, windows, game) is not None else None
+
+            seen = poll_until(f"the end of {' '.join(flags)} from a console", ended_or_box, 120)
+            if seen == "box":
+                problems.append(f"{' '.join(flags)} from a console showed a message box")
+                press_box_button(display, windows, run, game)
+            run.wait_exit(120)
             with open(run.stdout_path, errors="replace") as f:
                 written = f.read()
             with open(run.stderr_path, errors="replace") as f:
                 written += f.read()
         if expected not in written:
             problems.append(f"{' '.join(flags)} from a console wrote {written[-500:]!r}, not {expected!r}")
-        print(f"  {' '.join(flags)}: exit {exit_code}")
-    return problems, "written to the console"
+    return problems, "--help, --version and a wrong command line written to the console"
 
 
 def main():
