@@ -51,6 +51,21 @@ MEAN_LIMIT = 2.0
 MACHINE_FIELDS = {"fps", "loop"}
 
 WINE = shutil.which("wine") or "wine"
+WINESERVER = shutil.which("wineserver") or "wineserver"
+
+
+class WineDisplay(Display):
+    """A private X server for one check. When it ends, so does every Wine
+    process of the prefix (the desktop process Wine started on this display
+    too, which would otherwise outlive its X server and hold up the next
+    check's windows)."""
+
+    def __exit__(self, *exc):
+        for game in self.games:
+            game.close()
+        subprocess.run([WINESERVER, "-k"], capture_output=True, timeout=120)
+        subprocess.run([WINESERVER, "-w"], capture_output=True, timeout=120)
+        return super().__exit__(*exc)
 
 # "Мои игры, Jeux vidéo": a Russian and a French player's folder.
 UNICODE_FOLDER = "Мои игры, Jeux vidéo"
@@ -229,10 +244,10 @@ def compare_pictures(linux_path, windows_path, exact):
 
 def check_compare(native, windows, outdir, source, game):
     args, shots = runs(source)[game]
-    with Display() as display:
+    with WineDisplay() as display:
         linux_lines, linux_shots = play(display, [os.path.join(native, game, game), *args],
                                         os.path.join(native, game), os.path.join(outdir, "linux"), shots)
-    with Display() as display:
+    with WineDisplay() as display:
         wine_lines, wine_shots = play(display, [*wine_command(os.path.join(windows, game), game), *args],
                                       os.path.join(windows, game), os.path.join(outdir, "wine"), shots)
     problems = compare_traces(game, linux_lines, wine_lines)
@@ -255,7 +270,7 @@ def check_keys(native, windows, outdir, source, game):
     """Real key presses (xdotool, XTEST) move the game under Wine."""
     folder = os.path.join(windows, game)
     trace = os.path.join(outdir, "keys.jsonl")
-    with Display() as display:
+    with WineDisplay() as display:
         g = display.start_game([*wine_command(folder, game), "--window", "--seed", "5", "--trace", trace],
                                trace=trace, cwd=folder, output_dir=outdir)
         g.wait_window()
@@ -311,10 +326,10 @@ def check_zip(native, windows, outdir, source, game, zip_path):
     shutil.copyfile(script, unicode_script)
     wine_args = [unicode_script if arg == script else arg for arg in args]
     run_dir = os.path.join(outdir, UNICODE_TRACE_FOLDER)
-    with Display() as display:
+    with WineDisplay() as display:
         lines, pictures = play(display, [*wine_command(game_folder, game), *wine_args], game_folder, run_dir, shots,
                                {"WINEDEBUG": "-all,+loaddll"})
-    with Display() as display:
+    with WineDisplay() as display:
         linux_lines, _ = play(display, [os.path.join(native, game, game), *args], os.path.join(native, game),
                               os.path.join(outdir, "linux"), shots)
     problems = compare_traces(game, linux_lines, lines)
@@ -439,7 +454,7 @@ def check_boxes(native, windows, outdir, source, game):
         "krellshot": ("krellshot", "File not found", EXIT_START_FAILED),
         "rolvane": ("Приключения Tumbrix", "Could not open file: TumbrixM.jpg", EXIT_START_FAILED),
     }[game]
-    with Display() as display:
+    with WineDisplay() as display:
         problems += box_case(display, windows, outdir, "wrong command line", [WINE, exe, "--bogus"], folder, game,
                              'unknown flag "--bogus"', EXIT_USAGE)
         caption, text, code = missing_data_box
@@ -455,7 +470,7 @@ def check_boxes(native, windows, outdir, source, game):
                                              "Models\\tumbrix.md3")}[game]
         damaged = os.path.join(outdir, UNICODE_FOLDER, game)
         copy_without(folder, damaged, marker)
-        with Display() as display:
+        with WineDisplay() as display:
             box_problems = box_case(display, windows, outdir, "missing level file",
                                     [WINE, os.path.join(damaged, exe_name(game)), "--window"], damaged, caption,
                                     text, EXIT_START_FAILED, in_window=game == "rolvane")
@@ -470,7 +485,7 @@ def check_held_space(windows, outdir, folder):
     damaged = os.path.join(outdir, UNICODE_FOLDER, "zeltiles")
     copy_without(folder, damaged, "levels/level1.tl")
     problems = []
-    with Display() as display:
+    with WineDisplay() as display:
         display.xdo("keydown", "--delay", "0", "space")
         game = display.start_game([WINE, os.path.join(damaged, "zeltiles.exe"), "--window"], cwd=damaged,
                                   output_dir=os.path.join(outdir, "held space"))
@@ -526,7 +541,7 @@ def check_config(native, windows, outdir, source, game):
                 os.makedirs(os.path.dirname(config), exist_ok=True)
                 with open(config, "wb") as f:
                     f.write(data)
-            with Display() as display:
+            with WineDisplay() as display:
                 _, shots = play(display, wine_command(folder, game) + args, folder,
                                 os.path.join(outdir, name), [30])
             if len(shots) != 1:
@@ -630,7 +645,7 @@ def check_console(native, windows, outdir, source, game):
     problems = []
     for flags, expected in [(["--help"], "usage: " + game), (["--version"], game + " "),
                             (["--bogus"], 'unknown flag "--bogus"')]:
-        with Display() as display:
+        with WineDisplay() as display:
             run = display.start_game([WINE, "cmd", "/c", exe_name(game), *flags], cwd=folder,
                                      output_dir=os.path.join(outdir, flags[0].strip("-")))
 
