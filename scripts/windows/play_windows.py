@@ -11,10 +11,11 @@ own (common/test_support/window_harness.py), against the Linux games:
                   and accented letters and a space plays its scripted run from
                   there (its script and trace named with Cyrillic letters too),
                   and every DLL the game loads is either Wine's own or in the zip
-  boxes GAME      a wrong command line, a missing data folder and a missing
-                  level file each show a message box (found and read with
-                  message_box_text.exe) and end with the README's exit code;
-                  zeltiles' box is not closed by the Space held as it appears
+  boxes GAME      a wrong command line, a missing data folder, a missing level
+                  file and the 3D games' --headless each show a message box
+                  once (found and read with message_box_text.exe) and end with
+                  the README's exit code; zeltiles' box is not closed by the
+                  Space held as it appears
   config krellshot  %APPDATA%\krellshot\config.ini saved as UTF-8 with a
                   byte-order mark, UTF-16 LE and UTF-16 BE turns the shadow off
   resources GAME  each .exe carries its manifest (per-monitor DPI awareness,
@@ -461,6 +462,9 @@ def check_boxes(native, windows, outdir, source, game):
         problems += box_case(display, windows, outdir, "missing data folder",
                              [WINE, os.path.join(alone, exe_name(game)), "--window"], alone, caption, text, code,
                              in_window=game == "rolvane")
+        if game != "zeltiles":
+            problems += box_case(display, windows, outdir, "headless", [WINE, exe, "--headless"], folder, game,
+                                 "not available on Windows", EXIT_START_FAILED)
     if game == "zeltiles":
         problems += check_held_space(windows, outdir, folder)
     else:
