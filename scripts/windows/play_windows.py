@@ -377,19 +377,20 @@ def wait_box(display, windows, game, caption):
 
 
 def press_box_button(display, windows, game, caption):
-    """Presses the box's button with real keys (Return) and waits for the
-    game's exit code."""
+    """Presses the box's button with a real Space (a button is clicked by the
+    key's release, so Wine has seen the key go up again when the game ends)
+    and waits for the game's exit code."""
     window = subprocess.run([XDOTOOL, "search", "--onlyvisible", "--name", f"^{re.escape(caption)}$"],
                             env=display.env, capture_output=True, text=True, timeout=60).stdout.split()[0]
     display.xdo("windowfocus", "--sync", window)
-    display.xdo("key", "--delay", "0", "Return")
+    display.xdo("key", "--delay", "0", "space")
     return game.wait_exit(120)
 
 
 def box_case(display, windows, outdir, name, command, folder, caption, expected_text, expected_code,
              in_window=False):
     """One failure under Wine: the box it shows, its text and the exit code
-    once its button is pressed (a real Return), and no second box at the
+    once its button is pressed (a real Space), and no second box at the
     exit. in_window: the game draws the box in its own window (rolvane's
     form) and prints it as "caption: text". The problems found."""
     game = display.start_game(command, cwd=folder, output_dir=os.path.join(outdir, name))
@@ -399,7 +400,7 @@ def box_case(display, windows, outdir, name, command, folder, caption, expected_
         with open(game.stdout_path, encoding="utf-8", errors="replace") as f:
             text = f.read().strip()
         game.wait_window()
-        display.xdo("key", "--delay", "0", "Return")
+        display.xdo("key", "--delay", "0", "space")
     else:
         lines = wait_box(display, windows, game, caption)
         text = "\n".join(line[len("text: "):] for line in lines if line.startswith("text: "))
@@ -408,8 +409,8 @@ def box_case(display, windows, outdir, name, command, folder, caption, expected_
         window = subprocess.run([XDOTOOL, "search", "--onlyvisible", "--name", f"^{re.escape(caption)}$"],
                                 env=display.env, capture_output=True, text=True, timeout=60).stdout.split()[0]
         display.xdo("windowfocus", "--sync", window)
-        display.xdo("key", "--delay", "0", "Return")
-        poll_until(f"the box closed by Return ({name})",
+        display.xdo("key", "--delay", "0", "space")
+        poll_until(f"the box closed by Space ({name})",
                    lambda: not game.running() or read_box(display, windows, caption) is None, 120)
 
     # The message is shown once: no box of the program's own at its exit.
