@@ -5,6 +5,8 @@
 #include "platform_sdl/message_box.h"
 
 #if defined(_WIN32)
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -40,22 +42,25 @@ void NoteFailureShown() { g_failureShown = true; }
 // to where stderr went before (a file, a pipe), through a pipe read by a
 // thread of its own.
 struct TProgramEntry::TCapture {
-    int earlier = -1;  // the stderr before, or -1 when there was none
+    int forward = -1;  // the stderr before, or -1 when there was none
     int reading = -1;
     std::thread reader;
     std::mutex lock;
+    std::condition_variable readerEnded;
+    bool ended = false;
+    bool abandoned = false;  // the reader still runs: this stays until the process ends
     std::string text;
 
     bool Start() {
         int ends[2];
         if (_pipe(ends, 4096, _O_BINARY | _O_NOINHERIT) != 0) return false;
         std::fflush(stderr);
-        earlier = _dup(2);
+        forward = _dup(2);
         if (_dup2(ends[1], 2) != 0) {
             _close(ends[0]);
             _close(ends[1]);
-            if (earlier >= 0) _close(earlier);
-            earlier = -1;
+            if (forward >= 0) _close(forward);
+            forward = -1;
             return false;
         }
         _close(ends[1]);
@@ -64,29 +69,41 @@ struct TProgramEntry::TCapture {
             char chunk[1024];
             for (;;) {
                 const int count = _read(reading, chunk, sizeof chunk);
-                if (count <= 0) return;
-                if (earlier >= 0) _write(earlier, chunk, static_cast<unsigned>(count));
+                if (count <= 0) break;
+                if (forward >= 0) _write(forward, chunk, static_cast<unsigned>(count));
                 const std::lock_guard<std::mutex> guard(lock);
                 text.append(chunk, static_cast<std::size_t>(count));
             }
+            const std::lock_guard<std::mutex> guard(lock);
+            ended = true;
+            readerEnded.notify_all();
         });
         return true;
     }
 
-    // Puts stderr back and returns everything written to it.
+    // Puts stderr back and returns everything written to it. The reader
+    // ends once the pipe's last writer is gone; should anything still hold
+    // a copy of it, the exit does not wait for that beyond a few seconds.
     std::string Stop() {
         std::cerr.flush();
         std::fflush(stderr);
-        if (earlier >= 0) {
-            _dup2(earlier, 2);
-            _close(earlier);
-            earlier = -1;
-        } else {
+        if (forward >= 0)
+            _dup2(forward, 2);
+        else
             _close(2);
+        std::unique_lock<std::mutex> guard(lock);
+        const bool done = readerEnded.wait_for(guard, std::chrono::seconds(5), [this] { return ended; });
+        std::string written = text;
+        guard.unlock();
+        if (done) {
+            reader.join();
+            _close(reading);
+            if (forward >= 0) _close(forward);
+        } else {
+            reader.detach();
+            abandoned = true;
         }
-        if (reader.joinable()) reader.join();
-        _close(reading);
-        return text;
+        return written;
     }
 };
 
@@ -110,13 +127,18 @@ TProgramEntry::TProgramEntry(int argc, char** argv, std::string caption)
 }
 
 TProgramEntry::~TProgramEntry() {
-    if (capture_) capture_->Stop();
+    if (!capture_) return;
+    capture_->Stop();
+    if (capture_->abandoned) static_cast<void>(capture_.release());
 }
 
 int TProgramEntry::Finish(int code) {
     if (!capture_) return code;
     std::string text = capture_->Stop();
-    capture_.reset();
+    if (capture_->abandoned)
+        static_cast<void>(capture_.release());
+    else
+        capture_.reset();
     if (code != 0 && !g_failureShown) {
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         if (text.empty()) text = caption_ + " ended with exit code " + std::to_string(code) + ".";
