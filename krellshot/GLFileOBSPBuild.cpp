@@ -8,6 +8,7 @@
 #include "GLFileOBSPLightmaps.h"
 #include "GLFileOBSPTextures.h"
 #include "GLFileOBSPTree.h"
+#include "common/unicode_path.h"
 
 namespace krellshot {
 namespace {
@@ -27,7 +28,7 @@ bool FileExistsOnDisk(const std::string& name) {
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return std::filesystem::is_regular_file(common::PathFromUtf8(path), error);
 }
 
 std::vector<TOBSPTextureMaterial> EnsureTextureMaterials(const TOBSPMap& map, const TOBSPLoadTarget& target) {

@@ -14,6 +14,7 @@
 #include "GLFileOBSP.h"
 #include "common/data_folder.h"
 #include "common/key_characters.h"
+#include "common/unicode_path.h"
 #include "Unit1.h"
 #include "run_options.h"
 #include "input_script.h"
@@ -33,7 +34,9 @@ namespace fs = std::filesystem;
 using scene::viewer::TGLFullScreenViewer;
 using scene::viewer::TViewerMode;
 
-std::string Absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
+std::string Absolute(const std::string& path) {
+    return path.empty() ? path : common::Utf8FromPath(fs::absolute(common::PathFromUtf8(path)));
+}
 
 // An error's message followed by those of the errors it was thrown for.
 std::string WithCauses(const std::exception& error) {
@@ -93,8 +96,8 @@ public:
         DrawEffectsOnce();
         // Last: a start that fails leaves no trace behind.
         if (!options_.traceFile.empty()) {
-            trace_.open(options_.traceFile, std::ios::binary);
-            if (!trace_) throw std::runtime_error("cannot write " + options_.traceFile);
+            trace_.open(common::PathFromUtf8(options_.traceFile), std::ios::binary);
+            if (!trace_) throw std::runtime_error("cannot write " + common::ShownPath(options_.traceFile));
         }
     }
 
@@ -460,8 +463,8 @@ std::unique_ptr<TGameRun> StartRun(TRunOptions& options, TRunTimings* timings, c
     options.configFile = common::FindConfigFile(data, "krellshot", "config.ini");
     auto run = std::make_unique<TGameRun>(options, timings, hooks);
     std::error_code error;
-    fs::current_path(folder, error);
-    if (error) throw std::runtime_error("cannot enter " + folder + ": " + error.message());
+    fs::current_path(common::PathFromUtf8(folder), error);
+    if (error) throw std::runtime_error("cannot enter " + common::ShownPath(folder) + ": " + error.message());
     run->Start(folder + "/");
     return run;
 }

@@ -6,6 +6,7 @@
 #include "common/file_bytes.h"
 #include "common/line_words.h"
 #include "common/text_case.h"
+#include "common/utf16_text.h"
 
 namespace krellshot {
 
@@ -38,7 +39,7 @@ int ParseConfigInteger(const std::string& raw, int fallback) {
 
 TGameConfig ParseConfigText(const std::string& text) {
     TGameConfig config;
-    std::istringstream lines(text);
+    std::istringstream lines(common::TextFileAsUtf8(text));
     std::string line;
     bool inMain = false;
     struct ConfigKey {

@@ -14,7 +14,9 @@ struct TGameConfig {
 // A decimal integer, or hexadecimal after "0x"; anything else gives fallback.
 int ParseConfigInteger(const std::string& text, int fallback);
 // INI text: keys of section "Main" (names and section without regard to
-// case); a key given twice keeps its first value.
+// case); a key given twice keeps its first value. The text is the file's
+// bytes as Notepad may save them: UTF-8 with or without a byte-order mark,
+// or UTF-16 (little or big endian) with one.
 TGameConfig ParseConfigText(const std::string& text);
 // A missing or unreadable file gives the defaults.
 TGameConfig ReadConfigFile(const std::string& path);

@@ -7,8 +7,11 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/file_bytes.h"
+#include "common/unicode_path.h"
 #include "module_check.h"
 
 namespace {
@@ -57,11 +60,13 @@ struct MusicDeleter {
 int main(int argc, char** argv) {
     // Handlers first: the game may end the player at any moment after starting it.
     InstallStopHandlers();
-    if (argc != 2) {
+    // The module's path as UTF-8 (on Windows from the wide command line).
+    const std::vector<std::string> arguments = common::ProgramArguments(argc, argv);
+    if (arguments.size() != 1) {
         std::fprintf(stderr, "usage: tfmxplay MODULE\n");
         return 2;
     }
-    const char* path = argv[1];
+    const char* path = arguments[0].c_str();
     const auto bytes = common::ReadFileBytes(path);
     if (!bytes) return Fail(path, "cannot read the file");
     if (const std::string reason = tfmxplay::CheckFourChannelModule(*bytes); !reason.empty())

@@ -19,8 +19,10 @@
 
 #include "common/data_folder.h"
 #include "common/file_bytes.h"
+#include "common/unicode_path.h"
 #include "fMain.h"
 #include "input_script.h"
+#include "platform_sdl/program_entry.h"
 #include "program_options.h"
 #include "scene/render/screenshot.h"
 #include "scene/viewer/application.h"
@@ -38,7 +40,7 @@ std::string ProgramFolder(const TProgramOptions& options) {
 
 std::string ReadTextFile(const std::string& path) {
     std::optional<std::string> text = common::ReadFileText(path);
-    if (!text) throw std::runtime_error("Cannot open file " + path);
+    if (!text) throw std::runtime_error("Cannot open file " + common::ShownPath(path));
     return std::move(*text);
 }
 
@@ -63,10 +65,12 @@ public:
             script_ =
                 std::make_unique<TScriptedKeys>(ParseInputScript(ReadTextFile(options.inputFile), options.inputFile));
         if (!options.traceFile.empty()) {
-            trace_.open(options.traceFile, std::ios::binary | std::ios::trunc);
-            if (!trace_) throw std::runtime_error("Cannot write the trace file " + options.traceFile);
+            trace_.open(common::PathFromUtf8(options.traceFile), std::ios::binary | std::ios::trunc);
+            if (!trace_)
+                throw std::runtime_error("Cannot write the trace file " + common::ShownPath(options.traceFile));
         }
-        if (!options.screenshotDir.empty()) std::filesystem::create_directories(options.screenshotDir);
+        if (!options.screenshotDir.empty())
+            std::filesystem::create_directories(common::PathFromUtf8(options.screenshotDir));
 
         scene::viewer::SetApplicationTitle(kApplicationTitle);
         form_ = std::make_unique<TForm1>(ProgramFolder(options));
@@ -97,9 +101,12 @@ public:
     }
 
     // A failure of FormCreate is shown in the game's window too; one before
-    // the window exists, or in play, only on stderr.
+    // the window exists, or in play, on stderr (on Windows the exit shows
+    // that in a box).
     void ShowFailure(const std::string& text) {
-        if (formCreating_) scene::viewer::ShowMessage(*viewer_, kApplicationTitle, text);
+        if (!formCreating_) return;
+        scene::viewer::ShowMessage(*viewer_, kApplicationTitle, text);
+        platform_sdl::NoteFailureShown();
     }
 
     // The loop, after Start, until the form ends or the frames are done.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/unicode_path.h"
 #include "defs.h"
 #include "platform/window.h"
 
@@ -16,8 +17,8 @@ const char* ErrorText(int errorNumber) {
 }
 
 std::string ReportText(const std::string& fileName, int errorNumber, const std::string& detail) {
-    std::string text =
-        "Runtime error " + std::to_string(errorNumber) + " reading \"" + fileName + "\": " + ErrorText(errorNumber);
+    std::string text = "Runtime error " + std::to_string(errorNumber) + " reading \"" + common::ShownPath(fileName) +
+                       "\": " + ErrorText(errorNumber);
     if (!detail.empty()) text += " (" + detail + ")";
     return text;
 }

@@ -10,6 +10,7 @@
 #include "defs.h"
 #include "fatal_error.h"
 #include "platform/window.h"
+#include "platform_sdl/program_entry.h"
 #include "run_options.h"
 
 namespace {
@@ -19,9 +20,7 @@ struct ModuleShutdown {
     ~ModuleShutdown() { ReleaseModules(); }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunZeltiles(int argc, char** argv) {
     RunOptions options;
     if (const auto end = common::ReadCommandLine(argc, argv, RunCommandLine(options), options)) return *end;
     // Outside the catch: the fatal read error's box needs the window.
@@ -39,4 +38,11 @@ int main(int argc, char** argv) {
     }
     // The quit path ends with 0 whatever the loop returned.
     return common::kExitPlayed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform_sdl::TProgramEntry entry(argc, argv, "zeltiles");
+    return entry.Finish(RunZeltiles(entry.Count(), entry.Values()));
 }

@@ -4,6 +4,7 @@
 
 #include "Core_Graphic.h"
 #include "common/png_writer.h"
+#include "common/unicode_path.h"
 #include "defs.h"
 #include "tick_events.h"
 #include "trace_game_state.h"
@@ -12,7 +13,7 @@ bool RunRecorder::Open(const RunOptions& options, std::string& error) {
     if (!options.traceFile.empty()) {
         // Binary: the lines end in '\n' alone on Windows too, as traces are
         // compared line for line across platforms.
-        trace_.reset(std::fopen(options.traceFile.c_str(), "wb"));
+        trace_.reset(common::OpenFile(options.traceFile, "wb"));
         if (!trace_) {
             error = "cannot write the trace file " + options.traceFile;
             return false;
@@ -22,7 +23,7 @@ bool RunRecorder::Open(const RunOptions& options, std::string& error) {
     screenshotDir_ = options.screenshotDir;
     if (!screenshotTicks_.empty()) {
         std::error_code problem;
-        std::filesystem::create_directories(screenshotDir_, problem);
+        std::filesystem::create_directories(common::PathFromUtf8(screenshotDir_), problem);
         if (problem) {
             error = "cannot make the screenshot folder " + screenshotDir_ + ": " + problem.message();
             return false;
@@ -67,7 +68,7 @@ void RunRecorder::AfterTick(std::uint64_t tick) {
     if (screenshotTicks_.count(tick)) {
         char name[32];
         std::snprintf(name, sizeof name, "tick-%06llu.png", static_cast<unsigned long long>(tick));
-        const std::string path = (std::filesystem::path(screenshotDir_) / name).string();
+        const std::string path = common::Utf8FromPath(common::PathFromUtf8(screenshotDir_) / name);
         std::string error;
         if (!common::WritePng(path, platform::CapturePresentedPicture(), &error))
             std::fprintf(stderr, "zeltiles: cannot write %s: %s\n", path.c_str(), error.c_str());

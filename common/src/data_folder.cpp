@@ -1,6 +1,5 @@
 #include "common/data_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +7,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
+
+#include "common/unicode_path.h"
 
 namespace common {
 namespace {
@@ -43,17 +44,12 @@ std::string Join(const std::string& folder, std::string_view name) {
 
 // Absolute as the platform reads it: "/…" here, "C:\…" or "\\server\…" on Windows.
 bool IsAbsolute(const std::optional<std::string>& path) {
-    return path && !path->empty() && fs::path(*path).is_absolute();
-}
-
-std::optional<std::string> Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
+    return path && !path->empty() && PathFromUtf8(*path).is_absolute();
 }
 
 bool ExistsOnDisk(const std::string& path) {
     std::error_code error;
-    return fs::exists(path, error);
+    return fs::exists(PathFromUtf8(path), error);
 }
 
 }  // namespace
@@ -69,8 +65,9 @@ DataFolder ChooseDataFolder(const std::string& dataFlag, const std::string& prog
     if (!dataFlag.empty()) return {WithoutTrailingSlash(dataFlag), DataFolderKind::Given};
     const std::string beside = WithoutTrailingSlash(programFolder.empty() ? std::string(".") : programFolder);
     // Written with '/' on every platform, as Windows reads it too.
-    const std::string installed = WithoutTrailingSlash(
-        (fs::path(beside) / ".." / "share" / "games" / std::string(game)).lexically_normal().generic_string());
+    const std::u8string generic =
+        (PathFromUtf8(beside) / ".." / "share" / "games" / std::string(game)).lexically_normal().generic_u8string();
+    const std::string installed = WithoutTrailingSlash(std::string(generic.begin(), generic.end()));
     const std::string_view marker = DataMarker(game);
     if (!marker.empty()) {
         if (exists(Join(beside, marker))) return {beside, DataFolderKind::BesideProgram};
@@ -99,7 +96,7 @@ std::string RunningProgramFolder() {
     if (error) return ".";
 #endif
     if (!program.has_parent_path()) return ".";
-    return program.parent_path().string();
+    return Utf8FromPath(program.parent_path());
 }
 
 DataFolder FindDataFolder(const std::string& dataFlag, std::string_view game) {
@@ -133,9 +130,9 @@ std::string ChooseConfigFile(const DataFolder& data, std::string_view game, std:
 }
 
 std::string FindConfigFile(const DataFolder& data, std::string_view game, std::string_view fileName) {
-    return ChooseConfigFile(data, game, fileName,
-                            {Environment("XDG_CONFIG_HOME"), Environment("HOME"), Environment("APPDATA")},
-                            ExistsOnDisk);
+    return ChooseConfigFile(
+        data, game, fileName,
+        {EnvironmentValue("XDG_CONFIG_HOME"), EnvironmentValue("HOME"), EnvironmentValue("APPDATA")}, ExistsOnDisk);
 }
 
 }  // namespace common

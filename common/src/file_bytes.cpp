@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/unicode_path.h"
+
 namespace common {
 namespace {
 struct FileCloser {
@@ -12,7 +14,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    FilePtr file(OpenFile(path, "rb"));
     if (!file) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
@@ -32,7 +34,7 @@ std::optional<std::string> ReadFileText(const std::string& path) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    FilePtr file(std::fopen(path.c_str(), "wb"));
+    FilePtr file(OpenFile(path, "wb"));
     if (!file) return false;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
     return std::fflush(file.get()) == 0;

@@ -8,6 +8,19 @@
 namespace krellshot {
 namespace {
 
+// The text as Notepad saves it as "Unicode": a byte-order mark, then two
+// bytes a character (the texts here are ASCII or two-byte UTF-8 letters).
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0xC0) c = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
 struct ConfigCase {
     const char* name;
     std::string text;
@@ -28,6 +41,14 @@ TEST(Config, Cases) {
         {"a repeated key keeps its first value", "[Main]\nLighting=1\nShadows=0\nLighting=0\nSHADOWS=1\n", 0, 1, 1},
         {"a first value that is no number still counts", "[Main]\nQuality=high\nQuality=0\n", 1, 2, 1},
         {"repeated across two Main sections", "[Main]\nQuality=0\n[Other]\nQuality=5\n[Main]\nQuality=7\n", 1, 2, 0},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF[Main]\r\nShadows=0\r\n", 0, 2, 1},
+        {"UTF-16 LE with a byte-order mark", Utf16("[Main]\r\nShadows=0\r\nQuality=0\r\n", false), 0, 2, 0},
+        {"UTF-16 BE with a byte-order mark", Utf16("[Main]\r\nShadows=0\r\nLighting=1\r\n", true), 0, 1, 1},
+        {"UTF-16 with letters beyond ASCII in a comment",
+         Utf16("; \xD0\x9C\xD0\xBE\xD0\xB8 \xD0\xB8\xD0\xB3\xD1\x80\xD1\x8B\r\n[Main]\r\nShadows=0\r\n", false), 0, 2,
+         1},
+        {"UTF-16 cut after half a character", Utf16("[Main]\r\nShadows=0\r\n", false) + "\x41", 0, 2, 1},
+        {"a mark inside the text is no mark", "[Main]\n\xEF\xBB\xBFShadows=0\n", 1, 2, 1},
     };
     for (const ConfigCase& c : cases) {
         const TGameConfig config = ParseConfigText(c.text);

@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/sdl_presenter.h"
 #include "platform_sdl/display_toggle.h"
+#include "platform_sdl/message_box.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform_sdl/web_page.h"
 #endif
@@ -198,7 +199,7 @@ void ShowErrorBox(WindowHandle owner, const std::string& text, const std::string
     platform_sdl::ShowPageMessage(caption, text);
 #else
     SDL_Window* parent = owner ? PresenterWindow() : nullptr;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), parent);
+    platform_sdl::ShowMessageBox(parent, platform_sdl::TMessageBoxKind::Error, caption, text);
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/text_case.h"
+#include "common/unicode_path.h"
 
 namespace scene {
 
@@ -15,7 +16,7 @@ std::string NativePath(const std::string& name) {
 
 bool FileExists(const std::string& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(NativePath(path), error);
+    return std::filesystem::is_regular_file(common::PathFromUtf8(NativePath(path)), error);
 }
 
 std::string FileExtension(const std::string& name) {

@@ -1,11 +1,14 @@
 #include "scene/formats/format_error.h"
 
+#include "common/unicode_path.h"
+
 namespace scene::formats {
 namespace {
 // Built by appending: GCC 12 at -O3 warns falsely on "literal" + string.
+// The name is shown with the platform's own separator.
 std::string Join(const char* head, const std::string& name, const char* tail) {
     std::string message(head);
-    message.append(name);
+    message.append(common::ShownPath(name));
     message.append(tail);
     return message;
 }

@@ -2,6 +2,7 @@
 
 #include "scene/formats/animation_config.h"
 #include "scene/formats/format_error.h"
+#include "common/unicode_path.h"
 
 namespace scene::formats {
 namespace {
@@ -97,7 +98,7 @@ TEST(AnimationConfigReader, MissingFileUsesTheGamesMessage) {
         LoadAnimationConfig("models/players/none/animation.cfg");
         FAIL() << "no error";
     } catch (const MissingFileError& error) {
-        EXPECT_STREQ(error.what(), "Cannot open file models/players/none/animation.cfg");
+        EXPECT_EQ(error.what(), "Cannot open file " + common::ShownPath("models/players/none/animation.cfg"));
     }
 }
 

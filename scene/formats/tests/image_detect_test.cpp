@@ -7,6 +7,7 @@
 #include "fixtures.h"
 #include "scene/formats/format_error.h"
 #include "scene/formats/image.h"
+#include "common/unicode_path.h"
 
 namespace scene::formats {
 namespace {
@@ -41,7 +42,7 @@ TEST(ImageFiles, LoadsByFileAndNamesMissingOnes) {
         LoadImage("textures/missing.jpg");
         FAIL() << "no error";
     } catch (const MissingFileError& error) {
-        EXPECT_STREQ(error.what(), "Could not open file: textures/missing.jpg");
+        EXPECT_EQ(error.what(), "Could not open file: " + common::ShownPath("textures/missing.jpg"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "scene/formats/format_error.h"
 #include "scene/formats/md3.h"
+#include "common/unicode_path.h"
 
 namespace scene::formats {
 namespace {
@@ -165,13 +166,13 @@ TEST(Md3Files, MissingFilesUseTheGamesMessage) {
         LoadMd3("nowhere/lower.md3");
         FAIL() << "no error";
     } catch (const MissingFileError& error) {
-        EXPECT_STREQ(error.what(), "File not found: \"nowhere/lower.md3\"");
+        EXPECT_EQ(error.what(), "File not found: \"" + common::ShownPath("nowhere/lower.md3") + "\"");
     }
     try {
         LoadMd3Tags("nowhere/upper.md3");
         FAIL() << "no error";
     } catch (const MissingFileError& error) {
-        EXPECT_STREQ(error.what(), "File not found: \"nowhere/upper.md3\"");
+        EXPECT_EQ(error.what(), "File not found: \"" + common::ShownPath("nowhere/upper.md3") + "\"");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "scene/formats/format_error.h"
 #include "scene/formats/mesh3ds.h"
+#include "common/unicode_path.h"
 
 namespace scene::formats {
 namespace {
@@ -198,7 +199,7 @@ TEST(Mesh3dsReader, MissingFileUsesTheGamesMessage) {
         Load3ds("Models/none.3ds");
         FAIL() << "no error";
     } catch (const MissingFileError& error) {
-        EXPECT_STREQ(error.what(), "File not found: \"Models/none.3ds\"");
+        EXPECT_EQ(error.what(), "File not found: \"" + common::ShownPath("Models/none.3ds") + "\"");
     }
 }
 

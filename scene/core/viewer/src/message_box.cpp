@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "platform_sdl/display_toggle.h"
+#include "platform_sdl/message_box.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform_sdl/web_page.h"
 #endif
@@ -132,7 +133,7 @@ void ShowMessage(const std::string& caption, const std::string& text, bool headl
         return;
     }
 #endif
-    if (!headless && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) == 0)
+    if (!headless && platform_sdl::ShowMessageBox(nullptr, platform_sdl::TMessageBoxKind::Information, caption, text))
         return;
     std::printf("%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stdout);
