@@ -684,23 +684,20 @@ def main():
     os.makedirs(outdir)
     os.environ.setdefault("WINEDEBUG", "-all")
     try:
-        if check == "compare":
-            problems, summary = check_compare(native, windows, outdir, source, game)
-        elif check == "keys":
-            problems, summary = check_keys(native, windows, outdir, source, game)
-        elif check == "boxes":
-            problems, summary = check_boxes(native, windows, outdir, source, game)
-        elif check == "config":
-            problems, summary = check_config(native, windows, outdir, source, game)
-        elif check == "resources":
-            problems, summary = check_resources(native, windows, outdir, source, game)
-        elif check == "console":
-            problems, summary = check_console(native, windows, outdir, source, game)
-        elif check == "zip":
-            problems, summary = check_zip(native, windows, outdir, source, game, os.path.abspath(sys.argv[7]))
-        else:
+        checks = {
+            "compare": check_compare,
+            "keys": check_keys,
+            "boxes": check_boxes,
+            "config": check_config,
+            "resources": check_resources,
+            "console": check_console,
+            # The zip check also takes the zip's path.
+            "zip": lambda *common: check_zip(*common, os.path.abspath(sys.argv[7])),
+        }
+        if check not in checks:
             print(f"unknown check {check}", file=sys.stderr)
             sys.exit(2)
+        problems, summary = checks[check](native, windows, outdir, source, game)
     except Failure as failure:
         problems, summary = [str(failure)], ""
     if problems:
